@@ -1,0 +1,84 @@
+// Packing and unpacking a memory table of about 1 MB, the size of a large rule sheet or template
+// package, through every stage of a stored blob. Prints the median and best of several runs.
+#include "codecs/Lh5.h"
+#include "codecs/PackedBlob.h"
+#include "memtable/MemTableImage.h"
+#include "memtable/TablePacking.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace corvela;
+
+namespace {
+
+MemTable roster(int rows)
+{
+    static const char* const names[] = {"Ana Beatriz", "João Pedro", "Maria Clara", "Luiz Henrique", "Sofia"};
+    MemTable t({{QStringLiteral("na"), FieldType::Text, 7},
+                {QStringLiteral("nome"), FieldType::Text, 60},
+                {QStringLiteral("tipo"), FieldType::Text, 120},
+                {QStringLiteral("ptos"), FieldType::Float},
+                {QStringLiteral("qta"), FieldType::Integer},
+                {QStringLiteral("massa"), FieldType::Blob}});
+    quint32 x = 12345;
+    auto next = [&] {
+        x = x * 1103515245u + 12345u;
+        return x >> 16;
+    };
+    for (int i = 0; i < rows; ++i) {
+        QString answers;
+        for (int q = 0; q < 40; ++q)
+            answers.append(QChar(u'A' + int(next() % 5)));
+        QByteArray blob(16, Qt::Uninitialized);
+        for (char& c : blob)
+            c = char(next());
+        t.appendRow({QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')),
+                     QString::fromUtf8(names[next() % 5]) + QStringLiteral(" da Silva ") + QString::number(i),
+                     answers, double(next() % 1000) / 10.0, int(next() % 120), blob});
+    }
+    return t;
+}
+
+void measure(const char* label, int runs, const std::function<void()>& work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-28s median %8.2f ms   best %8.2f ms\n", label, ms[ms.size() / 2], ms.front());
+}
+
+} // namespace
+
+int main()
+{
+    const QByteArray key = QByteArrayLiteral("Kv7mpR2mQx9wLt4e");
+    const MemTable table = roster(8000);
+    const QByteArray image = memtable_image::write(table);
+    const QByteArray coded = lh5::encode(image);
+    const QByteArray blob = packTable(table, key);
+    std::printf("table: %d rows, image %.2f MB, lh5 %.2f MB (%.1f %%), packed blob %.2f MB\n", table.rowCount(),
+                image.size() / 1048576.0, coded.size() / 1048576.0, 100.0 * coded.size() / image.size(),
+                blob.size() / 1048576.0);
+
+    const int runs = 9;
+    measure("table image write", runs, [&] { memtable_image::write(table); });
+    measure("table image read", runs, [&] { (void)memtable_image::read(image); });
+    measure("lh5 encode", runs, [&] { lh5::encode(image); });
+    measure("lh5 decode", runs, [&] { (void)lh5::decode(coded, image.size()); });
+    measure("pack table (all stages)", runs, [&] { packTable(table, key); });
+    measure("unpack table (all stages)", runs, [&] {
+        if (!unpackTable(blob, key))
+            std::abort();
+    });
+    return 0;
+}

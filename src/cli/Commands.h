@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace corvela::cli {
+
+// Each command takes the arguments after its name and returns the process exit code:
+// 0 done, 1 failed, 2 wrong usage.
+int keys(const QStringList& args);
+int blob(const QStringList& args);
+int stamp(const QStringList& args);
+
+int usage(const QString& text);
+
+} // namespace corvela::cli

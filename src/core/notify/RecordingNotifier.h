@@ -1,0 +1,50 @@
+#pragma once
+
+#include "notify/Notifier.h"
+
+#include <QList>
+#include <QString>
+
+namespace corvela {
+
+// Records everything the core says and answers questions from a script, in order.
+// A question asked with no scripted answer left is recorded as unexpected and answered no.
+class RecordingNotifier : public Notifier
+{
+public:
+    enum class Kind { Aviso, AvisoModal, Pergunta, MTempo, Tampa, Tone };
+
+    struct Entry
+    {
+        Kind kind;
+        QString text;
+        QString colour;   // aviso only
+        QString caption;  // avisoModal and mTempo
+        int durationMs = 0;
+        bool flag = false; // answer of a question, shown state of the cover
+    };
+
+    void aviso(const QString& message, const QString& colour, int durationMs) override;
+    void avisoModal(const QString& message, const QString& caption) override;
+    bool pergunta(const QString& question) override;
+    void mTempo(const QString& message, const QString& caption, int durationMs) override;
+    void tampa(bool show) override;
+    void tone(int frequencyHz, int durationMs) override;
+
+    void scriptAnswers(const QList<bool>& answers) { m_answers += answers; }
+
+    const QList<Entry>& entries() const { return m_entries; }
+    QList<Entry> entries(Kind kind) const;
+    // The last strip message, or an empty entry when there was none.
+    Entry lastAviso() const;
+    bool hasAviso(const QString& message) const;
+    int unexpectedQuestions() const { return m_unexpected; }
+    void clear();
+
+private:
+    QList<Entry> m_entries;
+    QList<bool> m_answers;
+    int m_unexpected = 0;
+};
+
+} // namespace corvela

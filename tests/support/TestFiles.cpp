@@ -1,0 +1,25 @@
+#include "support/TestFiles.h"
+
+#include <QDir>
+
+namespace corvela::test {
+
+QString sourcePath(const QString& relative)
+{
+    return QDir(qEnvironmentVariable("CORVELA_SOURCE_DIR")).filePath(relative);
+}
+
+QByteArray pseudoRandomBytes(int size, quint32 seed)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    quint32 x = seed ? seed : 1;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        out[i] = char(x & 0xFF);
+    }
+    return out;
+}
+
+} // namespace corvela::test

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace corvela::test {
+
+// A file of the source tree (data/, tests/...), located through CORVELA_SOURCE_DIR set by CTest.
+QString sourcePath(const QString& relative);
+
+// Deterministic pseudo-random bytes for fixtures that must be the same on every run.
+QByteArray pseudoRandomBytes(int size, quint32 seed);
+
+} // namespace corvela::test
