@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace corvela {
+
+// The configuration file (INI): section "geral" for the installation, "config" for the operator's
+// switches and "config" + client code for what is remembered per client. Every read falls back to
+// the system's default for that key; every write reaches the file at once.
+class Settings
+{
+public:
+    explicit Settings(const QString& path);
+
+    static QString general() { return QStringLiteral("geral"); }
+    static QString config() { return QStringLiteral("config"); }
+    static QString client(const QString& code) { return QStringLiteral("config") + code; }
+
+    QString text(const QString& section, const QString& key) const;
+    bool flag(const QString& section, const QString& key) const;
+    int number(const QString& section, const QString& key) const;
+
+    Status setText(const QString& section, const QString& key, const QString& value);
+    Status setFlag(const QString& section, const QString& key, bool value);
+    Status setNumber(const QString& section, const QString& key, int value);
+
+    // The default of a key, looked up by section kind ("config" + code counts as client memory).
+    static QString defaultValue(const QString& section, const QString& key);
+
+    QString path() const;
+
+private:
+    Status write(const QString& section, const QString& key, const QString& value);
+
+    std::unique_ptr<QSettings> m_ini;
+};
+
+} // namespace corvela
