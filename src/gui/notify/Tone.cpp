@@ -1,0 +1,23 @@
+#include "notify/Tone.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace corvela {
+
+void playTone(int frequencyHz, int durationMs)
+{
+    // There is no speaker to tune: the platform's bell marks the cue, and it stays silent where
+    // there is no display.
+    if (frequencyHz > 50)
+        QApplication::beep();
+    if (durationMs > 0) {
+        QEventLoop wait;
+        QTimer::singleShot(durationMs, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace corvela

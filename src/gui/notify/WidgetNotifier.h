@@ -1,0 +1,34 @@
+#pragma once
+
+#include "notify/MessageDialog.h"
+#include "notify/NoticeStrip.h"
+#include "notify/Notifier.h"
+#include "notify/WaitCover.h"
+
+namespace corvela {
+
+// The desktop program's way of talking to the operator: the strip, the message dialog, the wait
+// cover and the tones, all laid over the main window.
+class WidgetNotifier : public Notifier
+{
+public:
+    explicit WidgetNotifier(QWidget* mainWindow);
+
+    void aviso(const QString& message, const QString& colour, int durationMs) override;
+    void avisoModal(const QString& message, const QString& caption) override;
+    bool pergunta(const QString& question) override;
+    void mTempo(const QString& message, const QString& caption, int durationMs) override;
+    void tampa(bool show) override;
+    void tone(int frequencyHz, int durationMs) override;
+
+    NoticeStrip& strip() { return m_strip; }
+    MessageDialog& dialog() { return m_dialog; }
+    WaitCover& cover() { return m_cover; }
+
+private:
+    NoticeStrip m_strip;
+    MessageDialog m_dialog;
+    WaitCover m_cover;
+};
+
+} // namespace corvela

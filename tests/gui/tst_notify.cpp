@@ -1,0 +1,432 @@
+#include "notify/WidgetNotifier.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace corvela;
+
+namespace {
+
+// Acts on a modal dialog once it is on screen (the call under test only returns after that), and
+// closes it two seconds later if the action did not, so that a fault fails the test instead of
+// hanging it.
+void driveModal(QDialog* dialog, std::function<void()> action, bool* leftOpen)
+{
+    auto* poll = new QTimer(dialog);
+    QObject::connect(poll, &QTimer::timeout, dialog, [=] {
+        if (!dialog->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        action();
+        QTimer::singleShot(2000, dialog, [=] {
+            if (!dialog->isVisible())
+                return;
+            *leftOpen = true;
+            dialog->done(QDialog::Rejected);
+        });
+    });
+    poll->start(5);
+}
+
+// Keys reach the dialog the way the operator's do: through its window, to whatever has the focus.
+void pressKey(QDialog* dialog, int key, int modifiers)
+{
+    QWindow* window = dialog->windowHandle();
+    // A keyboard sends Shift down on its own before the letter it capitalises.
+    if (modifiers & Qt::ShiftModifier)
+        QTest::keyPress(window, Qt::Key_Shift);
+    QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
+} // namespace
+
+class TestNotify : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void stripColours_data();
+    void stripColours();
+    void stripPlacedOnce_data();
+    void stripPlacedOnce();
+    void stripDraggedByTheOperator();
+    void stripZeroDurationCancelsPendingHide();
+    void stripHidesAndClears_data();
+    void stripHidesAndClears();
+
+    void avisoModalGeometry_data();
+    void avisoModalGeometry();
+    void avisoModalReturns_data();
+    void avisoModalReturns();
+    void perguntaKeys_data();
+    void perguntaKeys();
+    void perguntaButtons_data();
+    void perguntaButtons();
+    void mTempoCloses_data();
+    void mTempoCloses();
+
+    void waitCoverFollowsMainWindowAndTakesFocus();
+    void toneKeepsEventsFlowing();
+
+private:
+    std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<WidgetNotifier> m_notifier;
+};
+
+void TestNotify::init()
+{
+    m_main = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    m_main->setGeometry(100, 60, 600, 400);
+    m_main->show();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_notifier = std::make_unique<WidgetNotifier>(m_main.get());
+}
+
+void TestNotify::cleanup()
+{
+    m_notifier.reset();
+    m_main.reset();
+}
+
+void TestNotify::stripColours_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+
+    const QColor defaultBackground(255, 255, 40);
+    const QColor defaultText(21, 69, 149);
+    QTest::newRow("vermelho") << "vermelho" << QColor(234, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("VeRdE") << "VeRdE" << QColor(255, 255, 40) << QColor(0, 128, 0);
+    QTest::newRow("Azul") << "Azul" << QColor(128, 191, 255) << QColor(0, 0, 128);
+    QTest::newRow("AMARELO") << "AMARELO" << QColor(252, 218, 27) << QColor(255, 0, 0);
+    QTest::newRow("rosa") << "rosa" << QColor(255, 157, 255) << QColor(0, 0, 128);
+    QTest::newRow("vermelhor") << "vermelhor" << defaultBackground << defaultText;
+    QTest::newRow("preto") << "preto" << defaultBackground << defaultText;
+    QTest::newRow("no name") << "" << defaultBackground << defaultText;
+}
+
+void TestNotify::stripColours()
+{
+    QFETCH(QString, colour);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+
+    // A red strip first, so that a name that falls back must really reset the colours.
+    m_notifier->aviso(QStringLiteral("Erro"), QStringLiteral("vermelho"), 0);
+    m_notifier->aviso(QStringLiteral("Espere upload"), colour, 0);
+
+    const QLabel* panel = m_notifier->strip().panel();
+    QVERIFY(m_notifier->strip().isVisible());
+    QCOMPARE(panel->text(), QStringLiteral("Espere upload"));
+    QCOMPARE(panel->palette().color(QPalette::Window), background);
+    QCOMPARE(panel->palette().color(QPalette::WindowText), text);
+}
+
+void TestNotify::stripPlacedOnce_data()
+{
+    QTest::addColumn<int>("roomUnderMainWindow");
+
+    QTest::newRow("screen taller than the main window and the strip") << 100;
+    QTest::newRow("no room for the strip under the main window") << NoticeStrip::kHeight;
+}
+
+void TestNotify::stripPlacedOnce()
+{
+    QFETCH(int, roomUnderMainWindow);
+
+    const int screenHeight = m_main->screen()->geometry().height();
+    m_main->resize(m_main->width(), screenHeight - roomUnderMainWindow);
+    const QRect main = m_main->frameGeometry();
+    const int left = screenHeight > main.height() + NoticeStrip::kHeight
+                         ? main.x() + main.width() - NoticeStrip::kWidth - 10
+                         : main.x() + 250;
+    const QPoint expected(left, main.y() + main.height() - NoticeStrip::kHeight);
+
+    m_notifier->aviso(QStringLiteral("Lendo"), QStringLiteral("azul"), 0);
+    QCOMPARE(m_notifier->strip().pos(), expected);
+    QCOMPARE(m_notifier->strip().size(), QSize(NoticeStrip::kWidth, NoticeStrip::kHeight));
+
+    // Once the operator has put the strip somewhere else, later messages leave it there.
+    const QPoint dragged = expected - QPoint(40, 30);
+    m_notifier->strip().move(dragged);
+    m_notifier->aviso(QStringLiteral("Gravado"), QStringLiteral("verde"), 0);
+    QCOMPARE(m_notifier->strip().pos(), dragged);
+}
+
+void TestNotify::stripDraggedByTheOperator()
+{
+    m_notifier->aviso(QStringLiteral("Lendo"), QStringLiteral("azul"), 0);
+    NoticeStrip& strip = m_notifier->strip();
+    const QPoint start = strip.pos();
+    // Pressed on the text, not on the strip's own background: the press must still start a move.
+    QWidget* panel = strip.panel();
+    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+    QTest::mouseMove(panel, QPoint(60, 30));
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, QPoint(60, 30));
+    QCOMPARE(strip.pos(), start + QPoint(-40, 20));
+}
+
+void TestNotify::stripZeroDurationCancelsPendingHide()
+{
+    m_notifier->aviso(QStringLiteral("Espere"), QStringLiteral("azul"), 50);
+    m_notifier->aviso(QStringLiteral("Confira o lote"), QStringLiteral("amarelo"), 0);
+    QTest::qWait(300);
+    QVERIFY(m_notifier->strip().isVisible());
+    QCOMPARE(m_notifier->strip().panel()->text(), QStringLiteral("Confira o lote"));
+}
+
+void TestNotify::stripHidesAndClears_data()
+{
+    QTest::addColumn<int>("durationMs");
+    QTest::addColumn<bool>("clickClose");
+
+    QTest::newRow("after its duration") << 50 << false;
+    QTest::newRow("close button, pending hide") << 60000 << true;
+    QTest::newRow("close button, kept strip") << 0 << true;
+}
+
+void TestNotify::stripHidesAndClears()
+{
+    QFETCH(int, durationMs);
+    QFETCH(bool, clickClose);
+
+    m_notifier->aviso(QStringLiteral("Gravado"), QStringLiteral("verde"), durationMs);
+    QVERIFY(m_notifier->strip().isVisible());
+    if (clickClose)
+        QTest::mouseClick(m_notifier->strip().closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!m_notifier->strip().isVisible());
+    QVERIFY(m_notifier->strip().panel()->text().isEmpty());
+}
+
+void TestNotify::avisoModalGeometry_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("dialogWidth");
+    QTest::addColumn<int>("buttonWidth");
+    QTest::addColumn<QString>("shownCaption");
+
+    QTest::newRow("one word") << "Pronto"
+                              << "OK" << 300 << 36 << " OK ";
+    QTest::newRow("blanks around the texts") << "   Pronto  "
+                                             << "  Fechar " << 300 << 88 << " Fechar ";
+    const QString longCaption = QStringLiteral("Entendi, continuar com a importação dos cartões");
+    const int longButton = 13 * int(longCaption.size()) + 10;
+    QTest::newRow("long caption") << "Pronto" << longCaption << longButton + 10 << longButton
+                                  << QLatin1Char(' ') + longCaption + QLatin1Char(' ');
+}
+
+void TestNotify::avisoModalGeometry()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    QFETCH(int, dialogWidth);
+    QFETCH(int, buttonWidth);
+    QFETCH(QString, shownCaption);
+
+    MessageDialog& dialog = m_notifier->dialog();
+    bool leftOpen = false;
+    driveModal(
+        &dialog, [&] { QTest::mouseClick(dialog.messageButton(), Qt::LeftButton); }, &leftOpen);
+    m_notifier->avisoModal(message, caption);
+    QVERIFY(!leftOpen);
+
+    QCOMPARE(dialog.titleLabel()->text(), QStringLiteral("Aviso"));
+    QCOMPARE(dialog.messageLabel()->text(), message.trimmed());
+    QCOMPARE(dialog.messageButton()->text(), shownCaption);
+    QVERIFY(dialog.yesButton()->isHidden());
+    QVERIFY(dialog.noButton()->isHidden());
+    QCOMPARE(dialog.width(), dialogWidth);
+    const QRect button = dialog.messageButton()->geometry();
+    QCOMPARE(button.width(), buttonWidth);
+    QCOMPARE(2 * button.x() + button.width(), dialogWidth);
+    QCOMPARE(button.y(), dialog.messageLabel()->geometry().bottom() + 1 + 10);
+    QCOMPARE(dialog.height(), button.y() + 50);
+    QVERIFY(qAbs(dialog.frameGeometry().center().x() - m_main->frameGeometry().center().x()) <= 1);
+    QVERIFY(qAbs(dialog.frameGeometry().center().y() - m_main->frameGeometry().center().y()) <= 1);
+}
+
+void TestNotify::avisoModalReturns_data()
+{
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("its button") << "button";
+    QTest::newRow("close button") << "close";
+    QTest::newRow("a letter") << "key";
+    QTest::newRow("Escape") << "escape";
+}
+
+void TestNotify::avisoModalReturns()
+{
+    QFETCH(QString, action);
+
+    MessageDialog& dialog = m_notifier->dialog();
+    bool leftOpen = false;
+    driveModal(
+        &dialog,
+        [&] {
+            if (action == QLatin1String("button"))
+                QTest::mouseClick(dialog.messageButton(), Qt::LeftButton);
+            else if (action == QLatin1String("close"))
+                QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+            else
+                pressKey(&dialog, action == QLatin1String("key") ? Qt::Key_X : Qt::Key_Escape, 0);
+        },
+        &leftOpen);
+    m_notifier->avisoModal(QStringLiteral("Lote fechado"), QStringLiteral("OK"));
+    QVERIFY(!leftOpen);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestNotify::perguntaKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("s") << int(Qt::Key_S) << int(Qt::NoModifier) << true;
+    QTest::newRow("S typed with Shift") << int(Qt::Key_S) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("n") << int(Qt::Key_N) << int(Qt::NoModifier) << false;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false;
+}
+
+void TestNotify::perguntaKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, yes);
+
+    MessageDialog& dialog = m_notifier->dialog();
+    bool leftOpen = false;
+    driveModal(
+        &dialog, [&] { pressKey(&dialog, key, modifiers); }, &leftOpen);
+    const bool answer = m_notifier->pergunta(QStringLiteral("Apagar o lote?"));
+    QVERIFY(!leftOpen);
+    QCOMPARE(answer, yes);
+}
+
+void TestNotify::perguntaButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("Sim") << "yes" << true;
+    QTest::newRow("Não") << "no" << false;
+    QTest::newRow("close button") << "close" << false;
+}
+
+void TestNotify::perguntaButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, yes);
+
+    MessageDialog& dialog = m_notifier->dialog();
+    QAbstractButton* target =
+        button == QLatin1String("yes")  ? static_cast<QAbstractButton*>(dialog.yesButton())
+        : button == QLatin1String("no") ? static_cast<QAbstractButton*>(dialog.noButton())
+                                        : dialog.closeButton();
+    bool leftOpen = false;
+    driveModal(
+        &dialog, [&] { QTest::mouseClick(target, Qt::LeftButton); }, &leftOpen);
+    const bool answer = m_notifier->pergunta(QStringLiteral("  Gravar as notas?  "));
+    QVERIFY(!leftOpen);
+    QCOMPARE(answer, yes);
+
+    QCOMPARE(dialog.titleLabel()->text(), QStringLiteral("Pergunta"));
+    QCOMPARE(dialog.messageLabel()->text(), QStringLiteral("Gravar as notas?"));
+    QVERIFY(dialog.messageButton()->isHidden());
+    QCOMPARE(dialog.yesButton()->text(), QStringLiteral("Sim"));
+    QCOMPARE(dialog.noButton()->text(), QStringLiteral("Não"));
+    QVERIFY(dialog.width() >= 266);
+    const int centre = dialog.width() / 2;
+    QCOMPARE(dialog.yesButton()->x(), centre - 100);
+    QCOMPARE(dialog.noButton()->x(), centre + 20);
+    QCOMPARE(dialog.yesButton()->y(), dialog.messageLabel()->geometry().bottom() + 1 + 20);
+    QCOMPARE(dialog.noButton()->y(), dialog.yesButton()->y());
+    QCOMPARE(dialog.height(), dialog.yesButton()->y() + 50);
+}
+
+void TestNotify::mTempoCloses_data()
+{
+    QTest::addColumn<int>("durationMs");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("by itself") << 50 << "";
+    QTest::newRow("its button") << 60000 << "button";
+    QTest::newRow("close button") << 60000 << "close";
+    QTest::newRow("a key") << 60000 << "key";
+}
+
+void TestNotify::mTempoCloses()
+{
+    QFETCH(int, durationMs);
+    QFETCH(QString, action);
+
+    MessageDialog& dialog = m_notifier->dialog();
+    m_notifier->mTempo(QStringLiteral("Cartões gravados"), QStringLiteral("OK"), durationMs);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.titleLabel()->text(), QStringLiteral("Aviso"));
+    QCOMPARE(dialog.messageButton()->text(), QStringLiteral(" OK "));
+    QCOMPARE(dialog.messageButton()->width(), 10 * 2 + 10);
+    QCOMPARE(dialog.messageLabel()->x(), 10);
+    QVERIFY(dialog.yesButton()->isHidden());
+
+    if (action == QLatin1String("button"))
+        QTest::mouseClick(dialog.messageButton(), Qt::LeftButton);
+    else if (action == QLatin1String("close"))
+        QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+    else if (action == QLatin1String("key"))
+        pressKey(&dialog, Qt::Key_Space, 0);
+    QTRY_VERIFY(!dialog.isVisible());
+}
+
+void TestNotify::waitCoverFollowsMainWindowAndTakesFocus()
+{
+    WaitCover& cover = m_notifier->cover();
+    m_notifier->tampa(true);
+    QVERIFY(cover.isVisible());
+    QCOMPARE(cover.frameGeometry(), m_main->frameGeometry());
+    QTRY_VERIFY(cover.input()->hasFocus());
+    QCOMPARE(cover.windowOpacity(), 180.0 / 255.0);
+
+    m_notifier->tampa(false);
+    QVERIFY(!cover.isVisible());
+
+    // The main window may have moved since the last time.
+    m_main->setGeometry(30, 20, 500, 300);
+    m_notifier->tampa(true);
+    QCOMPARE(cover.frameGeometry(), m_main->frameGeometry());
+    QTest::mouseClick(cover.closeGlyph(), Qt::LeftButton);
+    QVERIFY(!cover.isVisible());
+}
+
+void TestNotify::toneKeepsEventsFlowing()
+{
+    // A chain of two timers only completes if events are handled during the pause itself,
+    // not just once after it.
+    bool chainDone = false;
+    QTimer::singleShot(1, this, [&] { QTimer::singleShot(1, this, [&] { chainDone = true; }); });
+    m_notifier->tone(40, 300);
+    QVERIFY(chainDone);
+}
+
+QTEST_MAIN(TestNotify)
+#include "tst_notify.moc"
