@@ -66,9 +66,9 @@ int main()
     const QByteArray image = memtable_image::write(table);
     const QByteArray coded = lh5::encode(image);
     const QByteArray blob = packTable(table, key);
-    std::printf("table: %d rows, image %.2f MB, lh5 %.2f MB (%.1f %%), packed blob %.2f MB\n", table.rowCount(),
-                image.size() / 1048576.0, coded.size() / 1048576.0, 100.0 * coded.size() / image.size(),
-                blob.size() / 1048576.0);
+    std::printf("table: %d rows, image %.2f MB, lh5 %.2f MB (%.1f %%), packed blob %.2f MB\n",
+                table.rowCount(), image.size() / 1048576.0, coded.size() / 1048576.0,
+                100.0 * coded.size() / image.size(), blob.size() / 1048576.0);
 
     const int runs = 9;
     measure("table image write", runs, [&] { memtable_image::write(table); });

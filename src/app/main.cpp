@@ -1,13 +1,33 @@
+#include "config/Folders.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "main/InputConventions.h"
+#include "main/MainWindow.h"
+#include "startup/SingleInstance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvela - Tarnu Sistemas"));
-    QMainWindow window;
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.resize(1024, 700);
+    QApplication::setApplicationDisplayName(QStringLiteral("Corvela - Tarnu Sistemas"));
+
+    const QString root = corvela::rootFolder();
+    QDir().mkpath(root);
+    // A second copy of the installation leaves at once, without a word.
+    const corvela::SingleInstance instance(root + QStringLiteral("Corvela.lock"));
+    if (!instance.acquired())
+        return 0;
+    // The program works from its root folder; the start timer refuses any other.
+    QDir::setCurrent(root);
+
+    corvela::InputConventions conventions;
+    app.installEventFilter(&conventions);
+
+    corvela::Settings settings(corvela::folders::configurationFile());
+    corvela::MainWindow window(settings);
     window.show();
     return app.exec();
 }

@@ -1,5 +1,4 @@
 #include "Commands.h"
-
 #include "TerminalNotifier.h"
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
@@ -15,8 +14,7 @@ int blob(const QStringList& args)
 {
     const QString help = QStringLiteral("corvela-cli blob pack|unpack --key-name ") +
                          KeyStore::blobKeyNames().join(u'|') + QStringLiteral("  (stdin to stdout)");
-    if (args.size() != 3 || args.at(1) != u"--key-name" ||
-        (args.at(0) != u"pack" && args.at(0) != u"unpack"))
+    if (args.size() != 3 || args.at(1) != u"--key-name" || (args.at(0) != u"pack" && args.at(0) != u"unpack"))
         return usage(help);
 
     auto store = KeyStore::load(rootFolder() + KeyStore::fileName());

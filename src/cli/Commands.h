@@ -9,6 +9,13 @@ namespace corvela::cli {
 int keys(const QStringList& args);
 int blob(const QStringList& args);
 int stamp(const QStringList& args);
+int db(const QStringList& args);
+int provision(const QStringList& args);
+
+// The port of the installation's own MariaDB (INI section "geral", key "portaLocal").
+int localPort();
+// A line of progress or of error, on standard error.
+void progressLine(const QString& line);
 
 int usage(const QString& text);
 

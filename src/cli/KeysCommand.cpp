@@ -1,5 +1,4 @@
 #include "Commands.h"
-
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
 

@@ -1,5 +1,4 @@
 #include "Commands.h"
-
 #include "codecs/TimeStamp.h"
 
 #include <QDateTime>

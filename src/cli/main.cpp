@@ -25,5 +25,9 @@ int main(int argc, char** argv)
         return corvela::cli::blob(args);
     if (command == u"stamp")
         return corvela::cli::stamp(args);
-    return corvela::cli::usage(QStringLiteral("corvela-cli keys|blob|stamp ..."));
+    if (command == u"db")
+        return corvela::cli::db(args);
+    if (command == u"provision")
+        return corvela::cli::provision(args);
+    return corvela::cli::usage(QStringLiteral("corvela-cli keys|blob|stamp|db|provision ..."));
 }

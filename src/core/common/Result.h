@@ -9,8 +9,7 @@ namespace corvela {
 
 // The outcome of an operation that can fail: a value, or the message that says why not.
 // Errors are values in the core; the edges turn them into notifications.
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_value(std::move(value)) {}
@@ -37,8 +36,7 @@ private:
     QString m_error;
 };
 
-template <>
-class [[nodiscard]] Result<void>
+template <> class [[nodiscard]] Result<void>
 {
 public:
     static Result success() { return Result(true, {}); }

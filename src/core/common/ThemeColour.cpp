@@ -43,8 +43,9 @@ Hls toHls(const QColor& colour)
     }
     const int sum = cMax + cMin;
     const int delta = cMax - cMin;
-    out.saturation = out.luminance <= HlsMax / 2 ? (delta * HlsMax + sum / 2) / sum
-                                                 : (delta * HlsMax + (2 * RgbMax - sum) / 2) / (2 * RgbMax - sum);
+    out.saturation = out.luminance <= HlsMax / 2
+                         ? (delta * HlsMax + sum / 2) / sum
+                         : (delta * HlsMax + (2 * RgbMax - sum) / 2) / (2 * RgbMax - sum);
     const int rDelta = ((cMax - r) * (HlsMax / 6) + delta / 2) / delta;
     const int gDelta = ((cMax - g) * (HlsMax / 6) + delta / 2) / delta;
     const int bDelta = ((cMax - b) * (HlsMax / 6) + delta / 2) / delta;

@@ -7,8 +7,9 @@ namespace corvela {
 
 const QStringList& KeyStore::blobKeyNames()
 {
-    static const QStringList names{QStringLiteral("project"), QStringLiteral("help"), QStringLiteral("report"),
-                                   QStringLiteral("main"),    QStringLiteral("server"), QStringLiteral("bole")};
+    static const QStringList names{QStringLiteral("project"), QStringLiteral("help"),
+                                   QStringLiteral("report"),  QStringLiteral("main"),
+                                   QStringLiteral("server"),  QStringLiteral("bole")};
     return names;
 }
 
@@ -30,13 +31,15 @@ Result<KeyStore> KeyStore::load(const QString& path)
     for (const QString& name : blobKeyNames()) {
         const QString key = ini.value(QStringLiteral("blob/") + name).toString();
         if (key.isEmpty() || key.toUtf8().size() > 56)
-            return Result<KeyStore>::failure(QStringLiteral("chave inválida no arquivo de chaves: blob/") + name);
+            return Result<KeyStore>::failure(QStringLiteral("chave inválida no arquivo de chaves: blob/") +
+                                             name);
         store.m_blob.insert(name, key);
     }
     for (const QString& name : cipherKeyNames()) {
         const QString key = ini.value(QStringLiteral("rc4/") + name).toString();
         if (key.isEmpty())
-            return Result<KeyStore>::failure(QStringLiteral("chave inválida no arquivo de chaves: rc4/") + name);
+            return Result<KeyStore>::failure(QStringLiteral("chave inválida no arquivo de chaves: rc4/") +
+                                             name);
         store.m_cipher.insert(name, key);
     }
     return store;

@@ -33,6 +33,8 @@ const Defaults& generalDefaults()
         {QStringLiteral("provedorComum"), QStringLiteral("mysql")},
         {QStringLiteral("provedorMatri"), QStringLiteral("mysql")},
         {QStringLiteral("provedorWeb"), QStringLiteral("mysql")},
+        // Milliseconds between the 50 looks at a connection that is being opened.
+        {QStringLiteral("esperaConexao"), QStringLiteral("300")},
     };
     return d;
 }
@@ -138,28 +140,28 @@ int Settings::number(const QString& section, const QString& name) const
     return ok ? n : defaultValue(section, name).toInt();
 }
 
-Status Settings::setText(const QString& section, const QString& name, const QString& value)
+void Settings::setText(const QString& section, const QString& name, const QString& value)
 {
-    return write(section, name, value);
+    write(section, name, value);
 }
 
-Status Settings::setFlag(const QString& section, const QString& name, bool value)
+void Settings::setFlag(const QString& section, const QString& name, bool value)
 {
-    return write(section, name, value ? QStringLiteral("true") : QStringLiteral("false"));
+    write(section, name, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-Status Settings::setNumber(const QString& section, const QString& name, int value)
+void Settings::setNumber(const QString& section, const QString& name, int value)
 {
-    return write(section, name, QString::number(value));
+    write(section, name, QString::number(value));
 }
 
-Status Settings::write(const QString& section, const QString& name, const QString& value)
+void Settings::write(const QString& section, const QString& name, const QString& value)
 {
     m_ini->setValue(key(section, name), value);
     m_ini->sync();
-    if (m_ini->status() != QSettings::NoError)
-        return Status::failure(QStringLiteral("não grava ") + m_ini->fileName());
-    return Status::success();
+    m_lastWrite = m_ini->status() == QSettings::NoError
+                      ? Status::success()
+                      : Status::failure(QStringLiteral("não grava ") + m_ini->fileName());
 }
 
 } // namespace corvela

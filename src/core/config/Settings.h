@@ -25,9 +25,12 @@ public:
     bool flag(const QString& section, const QString& key) const;
     int number(const QString& section, const QString& key) const;
 
-    Status setText(const QString& section, const QString& key, const QString& value);
-    Status setFlag(const QString& section, const QString& key, bool value);
-    Status setNumber(const QString& section, const QString& key, int value);
+    // A write that fails (read-only file, full disk) is kept in lastWrite() rather than returned:
+    // the switch that changed still works for this run.
+    void setText(const QString& section, const QString& key, const QString& value);
+    void setFlag(const QString& section, const QString& key, bool value);
+    void setNumber(const QString& section, const QString& key, int value);
+    const Status& lastWrite() const { return m_lastWrite; }
 
     // The default of a key, looked up by section kind ("config" + code counts as client memory).
     static QString defaultValue(const QString& section, const QString& key);
@@ -35,9 +38,10 @@ public:
     QString path() const;
 
 private:
-    Status write(const QString& section, const QString& key, const QString& value);
+    void write(const QString& section, const QString& key, const QString& value);
 
     std::unique_ptr<QSettings> m_ini;
+    Status m_lastWrite = Status::success();
 };
 
 } // namespace corvela

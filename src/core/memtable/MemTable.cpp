@@ -153,8 +153,8 @@ QList<int> MemTable::ordered(const QList<SortKey>& keys) const
     std::iota(rows.begin(), rows.end(), 0);
     std::stable_sort(rows.begin(), rows.end(), [&](int x, int y) {
         for (const SortKey& k : keys) {
-            const int c = compare(m_rows.at(x).at(k.field), m_rows.at(y).at(k.field), m_fields.at(k.field).type,
-                                  Qt::CaseSensitive);
+            const int c = compare(m_rows.at(x).at(k.field), m_rows.at(y).at(k.field),
+                                  m_fields.at(k.field).type, Qt::CaseSensitive);
             if (c != 0)
                 return k.order == Qt::AscendingOrder ? c < 0 : c > 0;
         }

@@ -9,7 +9,8 @@
 namespace corvela {
 
 // Column types of a memory table. The numbers are stored in table images: never renumber.
-enum class FieldType : quint16 {
+enum class FieldType : quint16
+{
     Text = 1,
     Integer = 2, // 32-bit
     Boolean = 3,

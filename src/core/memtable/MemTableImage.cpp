@@ -21,8 +21,7 @@ QString corrupt()
 class Writer
 {
 public:
-    template <typename T>
-    void number(T value)
+    template <typename T> void number(T value)
     {
         char b[sizeof(T)];
         qToLittleEndian(value, b);
@@ -45,8 +44,7 @@ private:
     QByteArray m_out;
 };
 
-template <typename T>
-QByteArray le(T value)
+template <typename T> QByteArray le(T value)
 {
     QByteArray b(sizeof(T), Qt::Uninitialized);
     qToLittleEndian(value, b.data());
@@ -98,8 +96,9 @@ QVariant valueFrom(QByteArrayView b, FieldType type, bool* ok)
     case FieldType::Blob:
         return b.toByteArray();
     case FieldType::DateTime:
-        return sized(8) ? QVariant(QDateTime::fromMSecsSinceEpoch(qFromLittleEndian<qint64>(b.data()), Qt::UTC))
-                        : QVariant();
+        return sized(8)
+                   ? QVariant(QDateTime::fromMSecsSinceEpoch(qFromLittleEndian<qint64>(b.data()), Qt::UTC))
+                   : QVariant();
     case FieldType::LargeInt:
         return sized(8) ? QVariant(qFromLittleEndian<qint64>(b.data())) : QVariant();
     }

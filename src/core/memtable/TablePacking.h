@@ -10,11 +10,13 @@ namespace corvela {
 class Notifier;
 
 // A memory table (its image) as the single entry of a packed blob, and back.
-QByteArray packTable(const MemTable& table, QByteArrayView key, const QByteArray& entryName = QByteArrayLiteral("m"));
+QByteArray packTable(const MemTable& table, QByteArrayView key,
+                     const QByteArray& entryName = QByteArrayLiteral("m"));
 Result<MemTable> unpackTable(QByteArrayView blob, QByteArrayView key,
                              const QByteArray& entryName = QByteArrayLiteral("m"));
 
-enum class PackMode {
+enum class PackMode
+{
     Compress,       // table -> stream holding the packed blob
     Decompress,     // stream holding a packed blob -> table; the stream is cleared
     CompressMemo,   // stream bytes -> packed blob

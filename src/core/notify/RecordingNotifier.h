@@ -12,14 +12,22 @@ namespace corvela {
 class RecordingNotifier : public Notifier
 {
 public:
-    enum class Kind { Aviso, AvisoModal, Pergunta, MTempo, Tampa, Tone };
+    enum class Kind
+    {
+        Aviso,
+        AvisoModal,
+        Pergunta,
+        MTempo,
+        Tampa,
+        Tone
+    };
 
     struct Entry
     {
         Kind kind;
         QString text;
-        QString colour;   // aviso only
-        QString caption;  // avisoModal and mTempo
+        QString colour;  // aviso only
+        QString caption; // avisoModal and mTempo
         int durationMs = 0;
         bool flag = false; // answer of a question, shown state of the cover
     };

@@ -11,7 +11,12 @@ class Notifier;
 class ClientCodeEntry
 {
 public:
-    enum class Outcome { Accepted, Refused, Exhausted };
+    enum class Outcome
+    {
+        Accepted,
+        Refused,
+        Exhausted
+    };
 
     void open() { m_attempts = 0; }
     Outcome submit(const QString& code, Notifier& notifier);

@@ -39,8 +39,14 @@ void TestPackedBlob::containerLayout()
     const QByteArray image = packed::containerImage({{"zz", "12"}, {"m", "abc"}});
     const QByteArray expected = QByteArray::fromHex("0102030405060708"
                                                     "02000000"
-                                                    "0100" "6d" "03000000" "616263"
-                                                    "0200" "7a7a" "02000000" "3132");
+                                                    "0100"
+                                                    "6d"
+                                                    "03000000"
+                                                    "616263"
+                                                    "0200"
+                                                    "7a7a"
+                                                    "02000000"
+                                                    "3132");
     QCOMPARE(image, expected);
     auto entries = packed::readContainer(image);
     QVERIFY(entries);
@@ -136,7 +142,8 @@ void TestPackedBlob::corruptBlobsFail_data()
     QTest::newRow("flags only") << QByteArray("\x26\x2A", 2);
     QTest::newRow("unknown compression flag") << QByteArray("\x27\x20", 2) + plainImage;
     QTest::newRow("unknown cipher flag") << QByteArray("\x20\x2B", 2) + plainImage;
-    QTest::newRow("bad signature") << QByteArray("\x20\x20", 2) + QByteArray(plainImage).replace(0, 1, "\x09");
+    QTest::newRow("bad signature") << QByteArray("\x20\x20", 2) +
+                                          QByteArray(plainImage).replace(0, 1, "\x09");
     QTest::newRow("enciphered body not whole blocks") << QByteArray("\x20\x2A", 2) + plainImage.left(13);
     QByteArray hugeCount = plainImage;
     hugeCount.replace(8, 4, QByteArray::fromHex("ffffff7f"));

@@ -39,9 +39,15 @@ void TestTextCodecs::rc4KnownAnswers_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("hex");
-    QTest::newRow("Key") << "Key" << "Plaintext" << "bbf316e8d940af0ad3";
-    QTest::newRow("Wiki") << "Wiki" << "pedia" << "1021bf0420";
-    QTest::newRow("Secret") << "Secret" << "Attack at dawn" << "45a01f645fc35b383552544b9bf5";
+    QTest::newRow("Key") << "Key"
+                         << "Plaintext"
+                         << "bbf316e8d940af0ad3";
+    QTest::newRow("Wiki") << "Wiki"
+                          << "pedia"
+                          << "1021bf0420";
+    QTest::newRow("Secret") << "Secret"
+                            << "Attack at dawn"
+                            << "45a01f645fc35b383552544b9bf5";
 }
 
 void TestTextCodecs::rc4KnownAnswers()
@@ -82,10 +88,14 @@ void TestTextCodecs::rc4RejectsBadInput_data()
 {
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("key");
-    QTest::newRow("odd length") << "abc" << "k";
-    QTest::newRow("not hexadecimal") << "zz" << "k";
-    QTest::newRow("blank inside") << "ab cd" << "k";
-    QTest::newRow("empty key") << "abcd" << "";
+    QTest::newRow("odd length") << "abc"
+                                << "k";
+    QTest::newRow("not hexadecimal") << "zz"
+                                     << "k";
+    QTest::newRow("blank inside") << "ab cd"
+                                  << "k";
+    QTest::newRow("empty key") << "abcd"
+                               << "";
 }
 
 void TestTextCodecs::rc4RejectsBadInput()
@@ -179,14 +189,17 @@ void TestTextCodecs::fold_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("name with apostrophe") << QStringLiteral("João D'Ávila") << QStringLiteral("Joao D\u00B4Avila");
+    QTest::newRow("name with apostrophe")
+        << QStringLiteral("João D'Ávila") << QStringLiteral("Joao D\u00B4Avila");
     QTest::newRow("trimmed, cedilla") << QStringLiteral("  Conceição ") << QStringLiteral("Conceicao");
     QTest::newRow("capitals") << QStringLiteral("ÂNGELA ÜRSULA ÇÃO") << QStringLiteral("ANGELA URSULA CAO");
     QTest::newRow("ordinal") << QStringLiteral("1ª série 2º") << QStringLiteral("1a serie 2o");
-    QTest::newRow("typographic") << QStringLiteral("“Ana” – O’Neil") << QStringLiteral("\"Ana\" - O\u00B4Neil");
+    QTest::newRow("typographic") << QStringLiteral("“Ana” – O’Neil")
+                                 << QStringLiteral("\"Ana\" - O\u00B4Neil");
     QTest::newRow("no twin") << QStringLiteral("Straße €") << QStringLiteral("Stra?e ?");
     QTest::newRow("beyond the basic plane") << QStringLiteral("a😀b") << QStringLiteral("a?b");
-    QTest::newRow("plain ascii untouched") << QStringLiteral("Rua 7, n. 10 - B") << QStringLiteral("Rua 7, n. 10 - B");
+    QTest::newRow("plain ascii untouched")
+        << QStringLiteral("Rua 7, n. 10 - B") << QStringLiteral("Rua 7, n. 10 - B");
 }
 
 void TestTextCodecs::fold()

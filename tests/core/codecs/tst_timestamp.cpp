@@ -24,15 +24,23 @@ void TestTimeStamp::make_data()
     QTest::addColumn<QString>("longStamp");
     QTest::addColumn<QString>("shortStamp");
     const QDate newYear(2024, 1, 1);
-    QTest::newRow("noon") << QDateTime(newYear, QTime(12, 0)) << "B0EC4C4B40" << "B0EC7A120";
-    QTest::newRow("midnight") << QDateTime(newYear, QTime(0, 0)) << "B0EC000000" << "B0EC00000";
-    QTest::newRow("epoch") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << "0000000000" << "000000000";
+    QTest::newRow("noon") << QDateTime(newYear, QTime(12, 0)) << "B0EC4C4B40"
+                          << "B0EC7A120";
+    QTest::newRow("midnight") << QDateTime(newYear, QTime(0, 0)) << "B0EC000000"
+                              << "B0EC00000";
+    QTest::newRow("epoch") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << "0000000000"
+                           << "000000000";
     // 108 ms is 12.5 ten-millionths of a day and 216 ms 2.5 millionths: halves go to even.
-    QTest::newRow("half to even down") << QDateTime(newYear, QTime(0, 0, 0, 108)) << "B0EC00000C" << "B0EC00001";
-    QTest::newRow("half to even up") << QDateTime(newYear, QTime(0, 0, 0, 324)) << "B0EC000026" << "B0EC00004";
-    QTest::newRow("short half down") << QDateTime(newYear, QTime(0, 0, 0, 216)) << "B0EC000019" << "B0EC00002";
-    QTest::newRow("short half up") << QDateTime(newYear, QTime(0, 0, 0, 648)) << "B0EC00004B" << "B0EC00008";
-    QTest::newRow("last millisecond") << QDateTime(newYear, QTime(23, 59, 59, 999)) << "B0EC989680" << "B0ECF4240";
+    QTest::newRow("half to even down") << QDateTime(newYear, QTime(0, 0, 0, 108)) << "B0EC00000C"
+                                       << "B0EC00001";
+    QTest::newRow("half to even up") << QDateTime(newYear, QTime(0, 0, 0, 324)) << "B0EC000026"
+                                     << "B0EC00004";
+    QTest::newRow("short half down") << QDateTime(newYear, QTime(0, 0, 0, 216)) << "B0EC000019"
+                                     << "B0EC00002";
+    QTest::newRow("short half up") << QDateTime(newYear, QTime(0, 0, 0, 648)) << "B0EC00004B"
+                                   << "B0EC00008";
+    QTest::newRow("last millisecond") << QDateTime(newYear, QTime(23, 59, 59, 999)) << "B0EC989680"
+                                      << "B0ECF4240";
 }
 
 void TestTimeStamp::make()
@@ -52,17 +60,28 @@ void TestTimeStamp::decode_data()
     QTest::addColumn<QString>("decoded");
     const int shortForm = int(stamp::Form::Short);
     const int longForm = int(stamp::Form::Long);
-    QTest::newRow("long date") << "B0EC4C4B40" << "D" << longForm << "01/01/2024";
-    QTest::newRow("short date") << "B0EC7A120" << "D" << shortForm << "01/01/2024";
-    QTest::newRow("long time") << "B0EC4C4B40" << "T" << longForm << "12:00:00";
-    QTest::newRow("both, lower case") << "b0ec4c4b40" << "F" << longForm << "01/01/2024 12:00:00";
-    QTest::newRow("short both") << "B0EC7A120" << "f" << shortForm << "01/01/2024 12:00:00";
-    QTest::newRow("end of day rolls over") << "B0EC989680" << "F" << longForm << "02/01/2024 00:00:00";
-    QTest::newRow("nine chars as long") << "B0EC7A120" << "D" << longForm << "s/registro";
-    QTest::newRow("eight chars as short") << "B0EC7A12" << "D" << shortForm << "s/registro";
-    QTest::newRow("empty") << "" << "F" << longForm << "s/registro";
-    QTest::newRow("not hexadecimal") << "B0EC4C4BXX" << "D" << longForm << "s/registro";
-    QTest::newRow("fraction beyond a day") << "B0ECFFFFFF" << "D" << longForm << "s/registro";
+    QTest::newRow("long date") << "B0EC4C4B40"
+                               << "D" << longForm << "01/01/2024";
+    QTest::newRow("short date") << "B0EC7A120"
+                                << "D" << shortForm << "01/01/2024";
+    QTest::newRow("long time") << "B0EC4C4B40"
+                               << "T" << longForm << "12:00:00";
+    QTest::newRow("both, lower case") << "b0ec4c4b40"
+                                      << "F" << longForm << "01/01/2024 12:00:00";
+    QTest::newRow("short both") << "B0EC7A120"
+                                << "f" << shortForm << "01/01/2024 12:00:00";
+    QTest::newRow("end of day rolls over") << "B0EC989680"
+                                           << "F" << longForm << "02/01/2024 00:00:00";
+    QTest::newRow("nine chars as long") << "B0EC7A120"
+                                        << "D" << longForm << "s/registro";
+    QTest::newRow("eight chars as short") << "B0EC7A12"
+                                          << "D" << shortForm << "s/registro";
+    QTest::newRow("empty") << ""
+                           << "F" << longForm << "s/registro";
+    QTest::newRow("not hexadecimal") << "B0EC4C4BXX"
+                                     << "D" << longForm << "s/registro";
+    QTest::newRow("fraction beyond a day") << "B0ECFFFFFF"
+                                           << "D" << longForm << "s/registro";
 }
 
 void TestTimeStamp::decode()

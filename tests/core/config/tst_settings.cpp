@@ -24,6 +24,7 @@ private slots:
     void flagsReadLeniently();
     void badNumberFallsBackToDefault();
     void clientSectionsAreSeparate();
+    void unwritableFileIsReported();
     void pegaData_data();
     void pegaData();
     void folderLayout();
@@ -47,16 +48,36 @@ void TestSettings::defaults_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("client code") << "geral" << "codigo" << "";
-    QTest::newRow("paper") << "geral" << "A4" << "A4";
-    QTest::newRow("import fields") << "geral" << "fieldsimp" << "na,ngi,fr,gr,sl,tipo,a";
-    QTest::newRow("roster") << "geral" << "ultimocad" << "cadastro";
-    QTest::newRow("questions") << "config" << "nque" << "120";
-    QTest::newRow("report model") << "config" << "coord" << "Coordenador Padrão";
-    QTest::newRow("card model") << "config" << "bole" << "Boletim Padrão";
-    QTest::newRow("images") << "config" << "imagens" << "-";
-    QTest::newRow("last project") << "configDEMO1" << "Ultimoaberto" << "";
-    QTest::newRow("unknown") << "config" << "naoexiste" << "";
+    QTest::newRow("client code") << "geral"
+                                 << "codigo"
+                                 << "";
+    QTest::newRow("paper") << "geral"
+                           << "A4"
+                           << "A4";
+    QTest::newRow("import fields") << "geral"
+                                   << "fieldsimp"
+                                   << "na,ngi,fr,gr,sl,tipo,a";
+    QTest::newRow("roster") << "geral"
+                            << "ultimocad"
+                            << "cadastro";
+    QTest::newRow("questions") << "config"
+                               << "nque"
+                               << "120";
+    QTest::newRow("report model") << "config"
+                                  << "coord"
+                                  << "Coordenador Padrão";
+    QTest::newRow("card model") << "config"
+                                << "bole"
+                                << "Boletim Padrão";
+    QTest::newRow("images") << "config"
+                            << "imagens"
+                            << "-";
+    QTest::newRow("last project") << "configDEMO1"
+                                  << "Ultimoaberto"
+                                  << "";
+    QTest::newRow("unknown") << "config"
+                             << "naoexiste"
+                             << "";
 }
 
 void TestSettings::defaults()
@@ -72,9 +93,10 @@ void TestSettings::writesReachTheFileAtOnce()
 {
     {
         Settings s(folders::configurationFile());
-        QVERIFY(s.setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1")));
-        QVERIFY(s.setFlag(Settings::config(), QStringLiteral("hint"), false));
-        QVERIFY(s.setNumber(Settings::config(), QStringLiteral("nque"), 45));
+        s.setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+        s.setFlag(Settings::config(), QStringLiteral("hint"), false);
+        s.setNumber(Settings::config(), QStringLiteral("nque"), 45);
+        QVERIFY(s.lastWrite());
         // Read by another reader while the first one is still alive: nothing waits for a close.
         const Settings other(folders::configurationFile());
         QCOMPARE(other.text(Settings::general(), QStringLiteral("codigo")), QStringLiteral("DEMO1"));
@@ -106,37 +128,61 @@ void TestSettings::flagsReadLeniently()
     QFETCH(QString, stored);
     QFETCH(bool, value);
     Settings s(folders::configurationFile());
-    QVERIFY(s.setText(Settings::config(), QStringLiteral("manter"), stored));
+    s.setText(Settings::config(), QStringLiteral("manter"), stored);
     QCOMPARE(s.flag(Settings::config(), QStringLiteral("manter")), value);
 }
 
 void TestSettings::badNumberFallsBackToDefault()
 {
     Settings s(folders::configurationFile());
-    QVERIFY(s.setText(Settings::config(), QStringLiteral("intmar"), QStringLiteral("trinta")));
+    s.setText(Settings::config(), QStringLiteral("intmar"), QStringLiteral("trinta"));
     QCOMPARE(s.number(Settings::config(), QStringLiteral("intmar")), 30);
 }
 
 void TestSettings::clientSectionsAreSeparate()
 {
     Settings s(folders::configurationFile());
-    QVERIFY(s.setText(Settings::client(QStringLiteral("AAAAA")), QStringLiteral("Ultimoaberto"), QStringLiteral("P1")));
+    s.setText(Settings::client(QStringLiteral("AAAAA")), QStringLiteral("Ultimoaberto"),
+              QStringLiteral("P1"));
     QCOMPARE(s.text(Settings::client(QStringLiteral("BBBBB")), QStringLiteral("Ultimoaberto")), QString());
     QCOMPARE(s.text(QStringLiteral("configAAAAA"), QStringLiteral("Ultimoaberto")), QStringLiteral("P1"));
+}
+
+void TestSettings::unwritableFileIsReported()
+{
+    const QString path = rootFolder() + QStringLiteral("somente-leitura.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
+    if (QFile(path).open(QIODevice::WriteOnly))
+        QSKIP("this user writes even read-only files (root)");
+    Settings s(path);
+    s.setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+    QVERIFY(!s.lastWrite());
+    QVERIFY(s.lastWrite().error().contains(path));
 }
 
 void TestSettings::pegaData_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("ano") << "ano" << "2024";
-    QTest::newRow("mes") << "mes" << "03";
-    QTest::newRow("dia") << "dia" << "07";
-    QTest::newRow("amd") << "amd" << "20240307";
-    QTest::newRow("AMD upper case") << "AMD" << "20240307";
-    QTest::newRow("full") << "Full" << "07/03/2024";
-    QTest::newRow("unknown") << "x" << "---";
-    QTest::newRow("empty") << "" << "---";
+    QTest::newRow("ano") << "ano"
+                         << "2024";
+    QTest::newRow("mes") << "mes"
+                         << "03";
+    QTest::newRow("dia") << "dia"
+                         << "07";
+    QTest::newRow("amd") << "amd"
+                         << "20240307";
+    QTest::newRow("AMD upper case") << "AMD"
+                                    << "20240307";
+    QTest::newRow("full") << "Full"
+                          << "07/03/2024";
+    QTest::newRow("unknown") << "x"
+                             << "---";
+    QTest::newRow("empty") << ""
+                           << "---";
 }
 
 void TestSettings::pegaData()
@@ -170,8 +216,9 @@ void TestSettings::keyStoreRefusesBadFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("loads");
-    const QByteArray good = "[blob]\nproject=Kv7mpR2mQx9wLt4e\nhelp=48163\nreport=r\nmain=m\nserver=s\nbole=b\n"
-                            "[rc4]\nconnection=c7Rk2x\naccess=a\n";
+    const QByteArray good =
+        "[blob]\nproject=Kv7mpR2mQx9wLt4e\nhelp=48163\nreport=r\nmain=m\nserver=s\nbole=b\n"
+        "[rc4]\nconnection=c7Rk2x\naccess=a\n";
     QTest::newRow("complete") << good << true;
     QTest::newRow("key missing") << QByteArray(good).replace("help=48163\n", "") << false;
     QTest::newRow("blob key too long for the cipher")

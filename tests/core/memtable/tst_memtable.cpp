@@ -52,12 +52,15 @@ void TestMemTable::valuesTakeTheColumnType_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariant>("given");
     QTest::addColumn<QVariant>("stored");
-    QTest::newRow("number into text") << int(FieldType::Text) << QVariant(42) << QVariant(QStringLiteral("42"));
-    QTest::newRow("text into integer") << int(FieldType::Integer) << QVariant(QStringLiteral("17")) << QVariant(17);
-    QTest::newRow("bad text into integer") << int(FieldType::Integer) << QVariant(QStringLiteral("x1"))
-                                           << QVariant();
+    QTest::newRow("number into text")
+        << int(FieldType::Text) << QVariant(42) << QVariant(QStringLiteral("42"));
+    QTest::newRow("text into integer")
+        << int(FieldType::Integer) << QVariant(QStringLiteral("17")) << QVariant(17);
+    QTest::newRow("bad text into integer")
+        << int(FieldType::Integer) << QVariant(QStringLiteral("x1")) << QVariant();
     QTest::newRow("integer into boolean") << int(FieldType::Boolean) << QVariant(1) << QVariant(true);
-    QTest::newRow("text into float") << int(FieldType::Float) << QVariant(QStringLiteral("2.5")) << QVariant(2.5);
+    QTest::newRow("text into float") << int(FieldType::Float) << QVariant(QStringLiteral("2.5"))
+                                     << QVariant(2.5);
     QTest::newRow("null stays null") << int(FieldType::Text) << QVariant() << QVariant();
 }
 
@@ -156,14 +159,22 @@ void TestMemTable::imageLayoutOfAOneColumnTable()
     MemTable t({{QStringLiteral("descr"), FieldType::Text, 30}});
     t.appendRow({QStringLiteral("Unidades")});
     t.appendRow({QVariant()});
-    const QByteArray expected = QByteArray::fromHex("0400"                     // version
-                                                    "0100" "0500") + "descr" + // one column
-                                QByteArray::fromHex("0100" "1e00" "00000000"    // text, 30, attributes
-                                                    "0100" "0500") + "descr" + // one description
-                                QByteArray::fromHex("0000" "0100" "1e00"        // kind, type, size
-                                                    "02000000"                  // rows
-                                                    "08000000") + "Unidades" +
-                                QByteArray::fromHex("00000000");                // no value
+    const QByteArray expected = QByteArray::fromHex("0400" // version
+                                                    "0100"
+                                                    "0500") +
+                                "descr" + // one column
+                                QByteArray::fromHex("0100"
+                                                    "1e00"
+                                                    "00000000" // text, 30, attributes
+                                                    "0100"
+                                                    "0500") +
+                                "descr" + // one description
+                                QByteArray::fromHex("0000"
+                                                    "0100"
+                                                    "1e00"     // kind, type, size
+                                                    "02000000" // rows
+                                                    "08000000") +
+                                "Unidades" + QByteArray::fromHex("00000000"); // no value
     QCOMPARE(memtable_image::write(t).toHex(), expected.toHex());
     auto back = memtable_image::read(expected);
     QVERIFY(back);
@@ -182,12 +193,15 @@ void TestMemTable::corruptImagesFail_data()
     QTest::newRow("unknown type") << QByteArray(good).replace(7, 2, QByteArray::fromHex("0900"));
     QTest::newRow("integer of three bytes")
         << good.left(good.size() - 8) + QByteArray::fromHex("03000000") + QByteArray::fromHex("050000");
-    QTest::newRow("row count beyond data") << QByteArray(good).replace(good.size() - 12, 4,
-                                                                       QByteArray::fromHex("ffffffff"));
-    QTest::newRow("value length beyond data") << QByteArray(good).replace(good.size() - 8, 4,
-                                                                          QByteArray::fromHex("ffffff7f"));
+    QTest::newRow("row count beyond data")
+        << QByteArray(good).replace(good.size() - 12, 4, QByteArray::fromHex("ffffffff"));
+    QTest::newRow("value length beyond data")
+        << QByteArray(good).replace(good.size() - 8, 4, QByteArray::fromHex("ffffff7f"));
     QTest::newRow("trailing bytes") << good + "x";
-    QTest::newRow("rows without columns") << QByteArray::fromHex("0400" "0000" "0000" "ffffffff");
+    QTest::newRow("rows without columns") << QByteArray::fromHex("0400"
+                                                                 "0000"
+                                                                 "0000"
+                                                                 "ffffffff");
     MemTable twins({{QStringLiteral("n"), FieldType::Integer}, {QStringLiteral("N"), FieldType::Text}});
     QTest::newRow("two columns of one name") << memtable_image::write(twins);
 }

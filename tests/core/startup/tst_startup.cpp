@@ -106,8 +106,8 @@ void TestStartup::clientCodeAttempts_data()
     QTest::newRow("four characters") << QStringList{"DEMO"} << int(O::Refused) << "código erro...";
     QTest::newRow("six characters") << QStringList{"DEMO12"} << int(O::Refused) << "código erro...";
     QTest::newRow("third attempt still allowed") << QStringList{"A", "B", "DEMO1"} << int(O::Accepted) << "";
-    QTest::newRow("fourth attempt refused") << QStringList{"A", "B", "C", "DEMO1"} << int(O::Exhausted)
-                                            << "Solicite código válido...";
+    QTest::newRow("fourth attempt refused")
+        << QStringList{"A", "B", "C", "DEMO1"} << int(O::Exhausted) << "Solicite código válido...";
 }
 
 void TestStartup::clientCodeAttempts()
@@ -145,10 +145,14 @@ void TestStartup::storedCodes_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("usable");
     QTest::addColumn<bool>("complete");
-    QTest::newRow("empty") << "" << "" << false;
-    QTest::newRow("three characters is no code") << "ABC" << "" << false;
-    QTest::newRow("four characters") << "ABCD" << "ABCD" << false;
-    QTest::newRow("five characters") << "DEMO1" << "DEMO1" << true;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+    QTest::newRow("three characters is no code") << "ABC"
+                                                 << "" << false;
+    QTest::newRow("four characters") << "ABCD"
+                                     << "ABCD" << false;
+    QTest::newRow("five characters") << "DEMO1"
+                                     << "DEMO1" << true;
 }
 
 void TestStartup::storedCodes()

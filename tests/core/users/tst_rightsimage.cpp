@@ -20,10 +20,23 @@ void TestRightsImage::knownBytes()
 {
     // Built by hand from the stored layout: version 4, one text column "descr" of 30, one
     // description, then the rows as length-prefixed values. "Matérias" is 9 bytes in UTF-8.
-    const QByteArray expected = QByteArray::fromHex("0400" "0100" "0500") + "descr" +
-                                QByteArray::fromHex("0100" "1e00" "00000000" "0100" "0500") + "descr" +
-                                QByteArray::fromHex("0000" "0100" "1e00" "02000000" "0c000000") + "Cadastro Zap" +
-                                QByteArray::fromHex("09000000") + QStringLiteral("Matérias").toUtf8();
+    const QByteArray expected = QByteArray::fromHex("0400"
+                                                    "0100"
+                                                    "0500") +
+                                "descr" +
+                                QByteArray::fromHex("0100"
+                                                    "1e00"
+                                                    "00000000"
+                                                    "0100"
+                                                    "0500") +
+                                "descr" +
+                                QByteArray::fromHex("0000"
+                                                    "0100"
+                                                    "1e00"
+                                                    "02000000"
+                                                    "0c000000") +
+                                "Cadastro Zap" + QByteArray::fromHex("09000000") +
+                                QStringLiteral("Matérias").toUtf8();
     QCOMPARE(rights_image::write({QStringLiteral("Cadastro Zap"), QStringLiteral("Matérias")}).toHex(),
              expected.toHex());
     auto back = rights_image::read(expected);
@@ -35,17 +48,17 @@ void TestRightsImage::roundTrip_data()
 {
     QTest::addColumn<QStringList>("rights");
     QTest::newRow("none") << QStringList();
-    QTest::newRow("all nineteen")
-        << QStringList{QStringLiteral("Unidades"),          QStringLiteral("Matérias"),
-                       QStringLiteral("Cadastro"),          QStringLiteral("Projetos Abrir"),
-                       QStringLiteral("Projetos Ações"),    QStringLiteral("Boletins"),
-                       QStringLiteral("Relatórios"),        QStringLiteral("Publique"),
-                       QStringLiteral("Gabaritos"),         QStringLiteral("Setorização"),
-                       QStringLiteral("Leitura de folhas"), QStringLiteral("Correção"),
-                       QStringLiteral("Agenda Provas App"), QStringLiteral("Grupo"),
-                       QStringLiteral("Importa Excel"),     QStringLiteral("Exporta Excel"),
-                       QStringLiteral("Importa TXT"),       QStringLiteral("Cadastro Tools"),
-                       QStringLiteral("Cadastro Zap")};
+    QTest::newRow("all nineteen") << QStringList{
+        QStringLiteral("Unidades"),          QStringLiteral("Matérias"),
+        QStringLiteral("Cadastro"),          QStringLiteral("Projetos Abrir"),
+        QStringLiteral("Projetos Ações"),    QStringLiteral("Boletins"),
+        QStringLiteral("Relatórios"),        QStringLiteral("Publique"),
+        QStringLiteral("Gabaritos"),         QStringLiteral("Setorização"),
+        QStringLiteral("Leitura de folhas"), QStringLiteral("Correção"),
+        QStringLiteral("Agenda Provas App"), QStringLiteral("Grupo"),
+        QStringLiteral("Importa Excel"),     QStringLiteral("Exporta Excel"),
+        QStringLiteral("Importa TXT"),       QStringLiteral("Cadastro Tools"),
+        QStringLiteral("Cadastro Zap")};
 }
 
 void TestRightsImage::roundTrip()
@@ -67,8 +80,15 @@ void TestRightsImage::emptyImageMeansNoRights()
 
 void TestRightsImage::imageWithoutTheColumnFails()
 {
-    const QByteArray other = QByteArray::fromHex("0400" "0100" "0400") + "nome" +
-                             QByteArray::fromHex("0100" "1e00" "00000000" "0000" "00000000");
+    const QByteArray other = QByteArray::fromHex("0400"
+                                                 "0100"
+                                                 "0400") +
+                             "nome" +
+                             QByteArray::fromHex("0100"
+                                                 "1e00"
+                                                 "00000000"
+                                                 "0000"
+                                                 "00000000");
     QVERIFY(!rights_image::read(other));
     QVERIFY(!rights_image::read("lixo"));
 }

@@ -1,0 +1,68 @@
+#include "Commands.h"
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "local/LocalServer.h"
+#include "local/Provisioner.h"
+#include "local/SocketConnection.h"
+
+#include <QSqlDatabase>
+
+#include <optional>
+
+namespace corvela::cli {
+
+namespace {
+
+int fail(const QString& message)
+{
+    progressLine(message);
+    return 1;
+}
+
+int provisionThrough(const QString& socket, const QString& root)
+{
+    auto store = KeyStore::load(root + KeyStore::fileName());
+    if (!store)
+        return fail(store.error());
+    auto connection = openSocketConnection(QStringLiteral("provision"), socket, LocalServer::adminUser());
+    if (!connection)
+        return fail(connection.error());
+    const Status done = Provisioner(connection.value(), store.value(), root).run(progressLine);
+    if (!done)
+        return fail(done.error());
+    // A fresh installation starts on the demo client, so "conectar" works without typing a code.
+    Settings ini(folders::configurationFile());
+    if (ini.text(Settings::general(), QStringLiteral("codigo")).isEmpty())
+        ini.setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+    progressLine(QStringLiteral("provisionamento concluído"));
+    return 0;
+}
+
+} // namespace
+
+int provision(const QStringList& args)
+{
+    const bool withSocket = args.size() == 2 && args.first() == u"--socket";
+    if (!args.isEmpty() && !withSocket)
+        return usage(QStringLiteral("corvela-cli provision [--socket CAMINHO]"));
+    if (const int keysDone = keys({QStringLiteral("init")}); keysDone != 0)
+        return keysDone;
+    const QString root = rootFolder();
+    // A local server started here is a child of this command: it stops again when provisioning
+    // ends, while one that was already running stays as it was.
+    std::optional<LocalServer> local;
+    QString socket = withSocket ? args.at(1) : QString();
+    if (!withSocket) {
+        local.emplace(root, localPort());
+        if (const Status started = local->start(LocalServer::Launch::Child, progressLine); !started)
+            return fail(started.error());
+        socket = local->socketPath();
+    }
+    const int result = provisionThrough(socket, root);
+    QSqlDatabase::removeDatabase(QStringLiteral("provision"));
+    return result;
+}
+
+} // namespace corvela::cli

@@ -1,0 +1,189 @@
+#include "startup/StartSequence.h"
+
+#include "config/Folders.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "data/ConnectionSettings.h"
+#include "data/DataModule.h"
+#include "local/LocalServer.h"
+#include "local/MainBlockFile.h"
+#include "notify/Notifier.h"
+#include "startup/ClientCodeEntry.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace corvela {
+
+namespace {
+
+const QString red = QStringLiteral("vermelho");
+const QString blue = QStringLiteral("azul");
+const QString green = QStringLiteral("verde");
+
+} // namespace
+
+StartSequence::StartSequence(Settings& settings, Notifier& notifier)
+    : m_settings(settings), m_notifier(notifier)
+{
+}
+
+StartSequence::~StartSequence() = default;
+
+QString StartSequence::storedCodeText() const
+{
+    const QString code =
+        ClientCodeEntry::usableStoredCode(m_settings.text(Settings::general(), QStringLiteral("codigo")));
+    const QString unit = m_settings.text(Settings::general(), QStringLiteral("fr"));
+    return unit.isEmpty() ? code : code + QStringLiteral("  ") + unit;
+}
+
+StartSequence::Outcome StartSequence::fail(const QString& message, int durationMs, Outcome outcome)
+{
+    m_notifier.aviso(message, red, durationMs);
+    return outcome;
+}
+
+Status StartSequence::startLocalServer()
+{
+    if (m_settings.text(Settings::general(), QStringLiteral("servidor")) != u"local")
+        return Status::success();
+    if (!m_localServer)
+        m_localServer = std::make_unique<LocalServer>(
+            rootFolder(), m_settings.number(Settings::general(), QStringLiteral("portaLocal")));
+    if (m_localServer->isRunning())
+        return Status::success();
+    m_notifier.aviso(QStringLiteral("iniciando servidor local..."), blue, 0);
+    return m_localServer->start(LocalServer::Launch::Child);
+}
+
+Status StartSequence::prepare()
+{
+    if (m_module)
+        return Status::success();
+    auto keys = KeyStore::load(rootFolder() + KeyStore::fileName());
+    if (!keys)
+        return Status::failure(keys.error());
+    m_keys = std::make_unique<KeyStore>(std::move(keys).value());
+    auto cipherKey = m_keys->cipherKey(QStringLiteral("connection"));
+    auto mainKey = m_keys->blobKey(QStringLiteral("main"));
+    if (!cipherKey || !mainKey)
+        return Status::failure(QStringLiteral("chaves incompletas"));
+    auto module = std::make_unique<data::DataModule>(
+        data::ConnectionSettings::fromSettings(m_settings, cipherKey.value()), m_notifier);
+    module->connections().setPollInterval(
+        std::chrono::milliseconds(m_settings.number(Settings::general(), QStringLiteral("esperaConexao"))));
+    const Status loaded = module->loadMainFile(main_block::path(rootFolder()), mainKey.value());
+    if (!loaded)
+        return loaded;
+    m_module = std::move(module);
+    return Status::success();
+}
+
+StartSequence::Outcome StartSequence::conectar()
+{
+    const QString code =
+        ClientCodeEntry::usableStoredCode(m_settings.text(Settings::general(), QStringLiteral("codigo")));
+    if (!ClientCodeEntry::isComplete(code)) {
+        m_notifier.aviso(QStringLiteral("digite código de cliente"), green, 10000);
+        return Outcome::NeedCode;
+    }
+
+    m_notifier.aviso(QStringLiteral("verifica cliente..."), blue, 0);
+    if (const Status server = startLocalServer(); !server)
+        return fail(server.error(), 10000);
+    if (const Status ready = prepare(); !ready)
+        return fail(ready.error(), 10000);
+    m_notifier.aviso(QStringLiteral("Conecta Kelum ..."), blue, 0);
+    if (!m_module->conectaKelum(true))
+        return fail(QStringLiteral("Não conecta registro Kelum"), 3000);
+
+    auto record = m_module->exec(
+        data::Role::Main,
+        QStringLiteral("select cod, nome, v, grupo, server, bole from KelumclienteOn where cod = ?"), {code});
+    if (!record)
+        return fail(QStringLiteral("Não conecta registro Kelum"), 3000);
+    QSqlQuery& row = record.value();
+    if (!row.next())
+        return fail(QStringLiteral("Cliente cod ") + code + QStringLiteral(" não reconhecido"), 3000,
+                    Outcome::UnknownClient);
+
+    m_client = ClientInfo{};
+    m_client.code = code;
+    m_client.name = row.value(1).toString();
+    m_client.authRequired = row.value(2).toString() != u"n";
+    m_client.group = row.value(3).toString().trimmed();
+    m_settings.setText(Settings::general(), QStringLiteral("grupo"), m_client.group);
+    m_settings.setFlag(Settings::general(), QStringLiteral("ledgrupo"), !m_client.group.isEmpty());
+
+    m_notifier.aviso(QStringLiteral("Verifica Conexões .."), blue, 0);
+    auto serverKey = m_keys->blobKey(QStringLiteral("server"));
+    auto boleKey = m_keys->blobKey(QStringLiteral("bole"));
+    auto server = m_module->blocks().serverBlob(row.value(4).toByteArray(), serverKey.value());
+    if (!server)
+        return fail(QStringLiteral("não conecta Cliente"), 20000);
+    m_module->applyServer(server.value());
+    auto bole = m_module->blocks().boleBlob(row.value(5).toByteArray(), boleKey.value());
+    if (bole)
+        m_module->applyBole(bole.value());
+    if (!m_module->conecta(data::Role::Data))
+        return fail(QStringLiteral("não conecta Cliente"), 20000);
+
+    auto logos = ClientLogos::load(*m_module, code, rootFolder());
+    if (logos)
+        m_client.logos = logos.value();
+
+    if (!m_client.group.isEmpty() && !m_module->conectaGrupo(m_module->groupBlock()))
+        return fail(QStringLiteral("não conecta grupo ") + m_client.group, 2000);
+
+    m_notifier.aviso(QStringLiteral("Verificado ok"), blue, 3000);
+    m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
+    return Outcome::Verified;
+}
+
+bool StartSequence::iniciar()
+{
+    m_notifier.aviso(QStringLiteral("carregando projetos"), green, 0);
+    QDir().mkpath(folders::client(m_client.code));
+    if (!m_module || !m_module->verificaConexao(QStringLiteral("Dados"))) {
+        m_notifier.aviso(QStringLiteral("não conecta Cliente"), red, 3000);
+        return false;
+    }
+    conectarProjeto();
+    return true;
+}
+
+void StartSequence::conectarProjeto()
+{
+    const QString section = Settings::client(m_client.code);
+    m_project = ProjectStart{};
+    m_project.name = m_settings.text(section, QStringLiteral("Ultimoaberto"));
+    m_project.reference = m_settings.text(section, QStringLiteral("UltimoabertoR"));
+
+    auto q = m_module->exec(
+        data::Role::Data,
+        QStringLiteral("select a,id,atv,cod,proj,projr,ano,descr,cadastro,grupo,conf,nfa,obs,fok,r,"
+                       "tp,orde,fls,pontos,nfac,nfau,qta from wwwKelumprojeto where projr = ?"),
+        {m_project.reference});
+    if (!q) {
+        m_notifier.aviso(QStringLiteral("não conectou projeto"), red, 3000);
+        return;
+    }
+    m_project.catalogueOpen = true;
+    if (m_project.reference.isEmpty())
+        return;
+    const bool active = q.value().next() && q.value().value(2).toString() == u"A";
+    if (!active) {
+        m_settings.setText(section, QStringLiteral("Ultimoaberto"), {});
+        m_settings.setText(section, QStringLiteral("UltimoabertoR"), {});
+        m_project.name.clear();
+        m_project.reference.clear();
+        m_notifier.aviso(QStringLiteral("precisa ativar algum projeto"), QStringLiteral("amarelo"), 4000);
+        return;
+    }
+    m_project.offerLastProject = m_settings.flag(Settings::config(), QStringLiteral("LembrarUlt"));
+    m_notifier.aviso(QStringLiteral("conectou projeto ") + m_project.name, blue, 3000);
+}
+
+} // namespace corvela

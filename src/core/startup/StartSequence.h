@@ -1,0 +1,80 @@
+#pragma once
+
+#include "common/Result.h"
+#include "config/KeyStore.h"
+#include "startup/ClientLogos.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace corvela {
+
+class LocalServer;
+class Notifier;
+class Settings;
+namespace data {
+class DataModule;
+}
+
+// The client the installation works for, as its record in the main database describes it.
+struct ClientInfo
+{
+    QString code;
+    QString name;
+    bool authRequired = true;
+    QString group; // empty outside group mode
+    ClientLogos logos;
+};
+
+// The last project offered at start.
+struct ProjectStart
+{
+    QString name;
+    QString reference;
+    bool offerLastProject = false;
+    bool catalogueOpen = false; // a new project can be created only with the catalogue open
+};
+
+// From the empty start screen to a verified client ("conectar") and on to the project screen
+// ("iniciar"). Every failure is told to the operator here and leaves "conectar" to be tried again.
+class StartSequence
+{
+public:
+    enum class Outcome
+    {
+        NeedCode,
+        UnknownClient,
+        Failed,
+        Verified
+    };
+
+    StartSequence(Settings& settings, Notifier& notifier);
+    ~StartSequence();
+
+    QString storedCodeText() const;
+    Outcome conectar();
+    const ClientInfo& client() const { return m_client; }
+    data::DataModule* dataModule() const { return m_module.get(); }
+
+    // Creates the client's folders, checks the data database and opens the catalogue on the last
+    // project; false when the data database does not answer.
+    bool iniciar();
+    const ProjectStart& project() const { return m_project; }
+
+private:
+    Status prepare();
+    Status startLocalServer();
+    Outcome fail(const QString& message, int durationMs, Outcome outcome = Outcome::Failed);
+    void conectarProjeto();
+
+    Settings& m_settings;
+    Notifier& m_notifier;
+    std::unique_ptr<KeyStore> m_keys;
+    std::unique_ptr<LocalServer> m_localServer;
+    std::unique_ptr<data::DataModule> m_module;
+    ClientInfo m_client;
+    ProjectStart m_project;
+};
+
+} // namespace corvela

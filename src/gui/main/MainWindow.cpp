@@ -1,0 +1,261 @@
+#include "main/MainWindow.h"
+
+#include "common/ThemeColour.h"
+#include "config/Folders.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "main/ClientCodePanel.h"
+#include "main/FloatingPanels.h"
+#include "notify/WidgetNotifier.h"
+#include "startup/StartSequence.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace corvela {
+
+namespace {
+
+// Reacts to left and right clicks, as the theme's luminance label does.
+class ClickLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    std::function<void(bool left)> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (clicked && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
+            clicked(event->button() == Qt::LeftButton);
+    }
+};
+
+QWidget* host(QWidget* parent, const QString& name)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setGeometry(0, 0, MainWindow::Width, MainWindow::Height);
+    return w;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Settings& settings, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_settings(settings),
+      m_startHost(host(this, QStringLiteral("hostInicio"))),
+      m_projectHost(host(this, QStringLiteral("hostProjeto"))), m_theme(QColor(70, 110, 170))
+{
+    setObjectName(QStringLiteral("TQorn"));
+    setWindowTitle(QStringLiteral("Corvela - Tarnu Sistemas"));
+    setFixedSize(Width, Height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_notifier = std::make_unique<WidgetNotifier>(this);
+    m_floating = std::make_unique<FloatingPanels>(this);
+    m_projectHost->hide();
+    buildStartPanel();
+    applyLuminance(theme::toHls(m_theme).luminance);
+
+    m_settings.setText(Settings::general(), QStringLiteral("data"),
+                       QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(500);
+    connect(&m_startTimer, &QTimer::timeout, this, &MainWindow::inicio);
+    m_startTimer.start();
+
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(50);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &MainWindow::release);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildStartPanel()
+{
+    m_startPanel = new QWidget(m_startHost);
+    m_startPanel->setObjectName(QStringLiteral("Pinicio"));
+    m_startPanel->setGeometry(m_startHost->rect());
+    m_startPanel->setAutoFillBackground(true);
+    m_startPanel->setProperty("dragsWindow", true);
+
+    auto* title = new QLabel(QStringLiteral("Corvela"), m_startPanel);
+    title->setObjectName(QStringLiteral("Ltitulo"));
+    QFont big = title->font();
+    big.setPointSize(36);
+    big.setBold(true);
+    title->setFont(big);
+    title->setGeometry(60, 60, 600, 80);
+
+    m_codeLabel = new QLabel(m_startPanel);
+    m_codeLabel->setObjectName(QStringLiteral("Lcodigo"));
+    m_codeLabel->setGeometry(60, 150, 400, 30);
+
+    m_conectar = new QPushButton(QStringLiteral("conectar"), m_startPanel);
+    m_conectar->setObjectName(QStringLiteral("Bconecta"));
+    m_conectar->setGeometry(60, 220, 180, 44);
+    connect(m_conectar, &QPushButton::clicked, this, &MainWindow::conectar);
+
+    m_iniciar = new QPushButton(QStringLiteral("iniciar"), m_startPanel);
+    m_iniciar->setObjectName(QStringLiteral("Biniciar"));
+    m_iniciar->setGeometry(60, 280, 180, 44);
+    m_iniciar->hide();
+    connect(m_iniciar, &QPushButton::clicked, this, &MainWindow::iniciar);
+
+    auto* exit = new QPushButton(QStringLiteral("sair"), m_startPanel);
+    exit->setObjectName(QStringLiteral("Bsair"));
+    exit->setGeometry(Width - 110, 10, 100, 32);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+    m_info = new QPlainTextEdit(m_startPanel);
+    m_info->setObjectName(QStringLiteral("Minfo"));
+    m_info->setReadOnly(true);
+    m_info->setGeometry(560, 220, 420, 200);
+
+    auto* version = new QLabel(QStringLiteral("Prj 3.0.1j"), m_startPanel);
+    version->setObjectName(QStringLiteral("Lversao"));
+    version->setGeometry(Width - 120, Height - 30, 110, 24);
+
+    auto* lum = new ClickLabel(m_startPanel);
+    lum->setObjectName(QStringLiteral("Lcor"));
+    lum->setGeometry(10, Height - 30, 60, 24);
+    lum->setToolTip(QStringLiteral("clique: mais claro / botão direito: mais escuro"));
+    lum->clicked = [this](bool left) { applyLuminance(theme::stepLuminance(m_luminance, left)); };
+    m_luminanceLabel = lum;
+
+    m_focusSink = new QLineEdit(m_startPanel);
+    m_focusSink->setObjectName(QStringLiteral("Efoco"));
+    m_focusSink->setGeometry(-10, -10, 1, 1);
+
+    m_codePanel = new ClientCodePanel(*m_notifier, m_startPanel);
+    m_codePanel->setGeometry(60, 340, 460, 50);
+    connect(m_codePanel, &ClientCodePanel::accepted, this, [this](const QString& code) {
+        m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
+        if (!m_settings.lastWrite())
+            m_notifier->aviso(m_settings.lastWrite().error(), QStringLiteral("vermelho"), 3000);
+        conectar();
+    });
+    connect(m_codePanel, &ClientCodePanel::closed, this, [this] { m_conectar->show(); });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    // The window keeps its height whatever resizes it.
+    QWidget::resizeEvent(event);
+    if (height() != Height)
+        resize(width(), Height);
+}
+
+void MainWindow::showScreen(QWidget* screen)
+{
+    screen->parentWidget()->show();
+    screen->show();
+    screen->raise();
+}
+
+void MainWindow::tampa(bool show)
+{
+    m_notifier->tampa(show);
+}
+
+void MainWindow::setCor(const QColor& colour)
+{
+    for (QWidget* host : {m_startHost, m_projectHost})
+        for (QWidget* screen : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QPalette p = screen->palette();
+            p.setColor(QPalette::Window, colour);
+            screen->setPalette(p);
+        }
+}
+
+void MainWindow::applyLuminance(int luminance)
+{
+    m_luminance = luminance;
+    m_luminanceLabel->setText(QString::number(luminance));
+    setCor(theme::withLuminance(m_theme, luminance));
+}
+
+void MainWindow::releaseLater(QWidget* window, std::function<void()> then)
+{
+    window->hide();
+    m_releases.append({window, std::move(then)});
+    m_releaseTimer.start();
+}
+
+void MainWindow::release()
+{
+    const auto releases = std::exchange(m_releases, {});
+    for (const auto& [window, then] : releases) {
+        delete window.data();
+        if (then)
+            then();
+    }
+}
+
+void MainWindow::inicio()
+{
+    m_startTimer.stop();
+    if (m_started)
+        return;
+    if (!folders::isRootFolder(QDir::currentPath())) {
+        m_conectar->hide();
+        m_notifier->avisoModal(QStringLiteral("sistema não opera fora da pasta raiz!"), rootFolder());
+        return;
+    }
+    m_started = true;
+    m_sequence = std::make_unique<StartSequence>(m_settings, *m_notifier);
+    m_codeLabel->setText(m_sequence->storedCodeText());
+    showScreen(m_startPanel);
+    m_focusSink->setFocus();
+}
+
+void MainWindow::conectar()
+{
+    if (!m_sequence)
+        return;
+    m_conectar->hide();
+    m_info->clear();
+    m_info->appendPlainText(QStringLiteral("PathRaiz: ") + rootFolder());
+    const StartSequence::Outcome outcome = m_sequence->conectar();
+    m_codeLabel->setText(m_sequence->storedCodeText());
+    switch (outcome) {
+    case StartSequence::Outcome::NeedCode:
+        m_codePanel->open();
+        return;
+    case StartSequence::Outcome::UnknownClient:
+        m_codePanel->input()->clear();
+        m_conectar->show();
+        return;
+    case StartSequence::Outcome::Failed:
+        m_conectar->show();
+        return;
+    case StartSequence::Outcome::Verified:
+        m_iniciar->setVisible(!m_sequence->client().authRequired);
+        m_focusSink->setFocus();
+        return;
+    }
+}
+
+void MainWindow::iniciar()
+{
+    if (m_codePanel->isVisible() || !m_sequence)
+        return;
+    m_iniciar->hide();
+    if (!m_sequence->iniciar()) {
+        m_iniciar->show();
+        return;
+    }
+    emit iniciarRequested();
+}
+
+} // namespace corvela

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace corvela {
+
+class ClientCodePanel;
+class FloatingPanels;
+class Settings;
+class StartSequence;
+class WidgetNotifier;
+
+// The single borderless window of the program. Every screen is a panel hosted in one of its two
+// client areas: the start host (start panel, project screen, notices) and the project host (the
+// work screens of the current project).
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Width = 1024;
+    static constexpr int Height = 700;
+
+    explicit MainWindow(Settings& settings, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    WidgetNotifier& notifier() { return *m_notifier; }
+    FloatingPanels& floating() { return *m_floating; }
+
+    QWidget* startHost() const { return m_startHost; }
+    QWidget* projectHost() const { return m_projectHost; }
+    // Shows a hosted screen: visible and in front of its siblings.
+    void showScreen(QWidget* screen);
+
+    void tampa(bool show);
+    void setCor(const QColor& colour);
+    QColor themeColour() const { return m_theme; }
+    int luminance() const { return m_luminance; }
+
+    // Work windows cannot destroy themselves from their own handlers: they hand themselves here and
+    // are destroyed on the 50 ms release tick, after which `then` runs.
+    void releaseLater(QWidget* window, std::function<void()> then = {});
+
+    // The start sequence (run by the 500 ms timer); exposed so tests need not wait for it.
+    void inicio();
+    bool started() const { return m_started; }
+
+    QPushButton* conectarButton() const { return m_conectar; }
+    QPushButton* iniciarButton() const { return m_iniciar; }
+    ClientCodePanel* clientCodePanel() const { return m_codePanel; }
+    QLabel* codeLabel() const { return m_codeLabel; }
+
+signals:
+    // The operator pressed "iniciar" on a verified client.
+    void iniciarRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildStartPanel();
+    void applyLuminance(int luminance);
+    void conectar();
+    void iniciar();
+    void release();
+
+    Settings& m_settings;
+    std::unique_ptr<WidgetNotifier> m_notifier;
+    std::unique_ptr<FloatingPanels> m_floating;
+    std::unique_ptr<StartSequence> m_sequence;
+
+    QWidget* m_startHost;
+    QWidget* m_projectHost;
+    QWidget* m_startPanel = nullptr;
+    QPlainTextEdit* m_info = nullptr;
+    QLineEdit* m_focusSink = nullptr;
+    QLabel* m_codeLabel = nullptr;
+    QLabel* m_luminanceLabel = nullptr;
+    QPushButton* m_conectar = nullptr;
+    QPushButton* m_iniciar = nullptr;
+    ClientCodePanel* m_codePanel = nullptr;
+
+    QTimer m_startTimer;
+    QTimer m_releaseTimer;
+    QList<std::pair<QPointer<QWidget>, std::function<void()>>> m_releases;
+    QColor m_theme;
+    int m_luminance = 0;
+    bool m_started = false;
+};
+
+} // namespace corvela

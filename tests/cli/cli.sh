@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The technicians' commands, driven as a technician would: through pipes and exit codes.
+set -u
+cli=$1
+export CORVELA_ROOT
+CORVELA_ROOT=$(mktemp -d)
+trap 'rm -rf "$CORVELA_ROOT"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Without the keys file nothing can be packed.
+printf x | "$cli" blob pack --key-name project >/dev/null 2>&1 && fail "packed without keys"
+"$cli" keys init 2>/dev/null || fail "keys init"
+[ "$(stat -c %a "$CORVELA_ROOT/Corvela.keys")" = 600 ] || fail "keys file readable by others"
+before=$(sha1sum <"$CORVELA_ROOT/Corvela.keys")
+"$cli" keys init 2>/dev/null || fail "second keys init"
+[ "$(sha1sum <"$CORVELA_ROOT/Corvela.keys")" = "$before" ] || fail "keys init rewrote an existing file"
+
+for name in project help report main server bole; do
+  out=$(printf 'servidor\r\nbanco\r\n' | "$cli" blob pack --key-name "$name" | "$cli" blob unpack --key-name "$name" | sha1sum)
+  [ "$out" = "$(printf 'servidor\r\nbanco\r\n' | sha1sum)" ] || fail "round trip with $name"
+done
+# A blob packed with one key does not open with another.
+printf 'segredo' | "$cli" blob pack --key-name project | "$cli" blob unpack --key-name help >/dev/null 2>&1 \
+  && fail "opened with the wrong key"
+printf x | "$cli" blob pack --key-name outra >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown key name accepted"
+
+[ "$("$cli" stamp --at "2024-01-01 12:00:00")" = $'B0EC4C4B40\nB0EC7A120' ] || fail "stamp of noon"
+[ "$("$cli" stamp --decode B0EC4C4B40 F)" = "01/01/2024 12:00:00" ] || fail "decode long stamp"
+[ "$("$cli" stamp --decode B0EC7A120 D)" = "01/01/2024" ] || fail "decode short stamp"
+[ "$("$cli" stamp --decode B0EC7A12 D)" = "s/registro" ] || fail "decode of a short text"
+"$cli" stamp --at "ontem" >/dev/null 2>&1; [ $? -eq 2 ] || fail "bad moment accepted"
+echo "cli: ok"

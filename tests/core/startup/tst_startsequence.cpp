@@ -1,0 +1,263 @@
+#include "codecs/PackedBlob.h"
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "data/DataModule.h"
+#include "local/Provisioner.h"
+#include "local/SocketConnection.h"
+#include "notify/RecordingNotifier.h"
+#include "startup/StartSequence.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace corvela;
+
+namespace {
+
+// Databases of this test on the shared test server, apart from every other test's.
+LocalNames names()
+{
+    LocalNames n;
+    n.main = QStringLiteral("ss_kelum");
+    n.data = QStringLiteral("ss_dados");
+    n.web = QStringLiteral("ss_web");
+    n.common = QStringLiteral("ss_comum");
+    n.user = QStringLiteral("ss_corvela");
+    return n;
+}
+
+} // namespace
+
+class TestStartSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void codeMissing_data();
+    void codeMissing();
+    void unknownClient();
+    void verifiesTheDemoClient();
+    void mainDatabaseDown();
+    void dataDatabaseDown();
+    void iniciarCreatesTheClientFolder();
+    void lastProjectNoLongerActive();
+    void lastProjectActive();
+
+private:
+    std::unique_ptr<Settings> settings() const;
+    void setClientServerBlock(const QString& serverLine);
+    QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("ss_root")); }
+
+    QString m_socket;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<RecordingNotifier> m_notifier;
+};
+
+void TestStartSequence::initTestCase()
+{
+    m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
+    if (m_socket.isEmpty())
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    auto db = openSocketConnection(QStringLiteral("ss_root"), m_socket, QStringLiteral("root"));
+    QVERIFY2(db, qPrintable(db.error()));
+    m_root = std::make_unique<QTemporaryDir>();
+    qputenv("CORVELA_ROOT", m_root->path().toUtf8());
+    QFile keys(QStringLiteral(":/keys/Corvela.keys"));
+    QVERIFY(
+        QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
+    auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
+    QVERIFY(store);
+    const Status provisioned = Provisioner(db.value(), store.value(), rootFolder(), names()).run();
+    QVERIFY2(provisioned, qPrintable(provisioned.error()));
+}
+
+std::unique_ptr<Settings> TestStartSequence::settings() const
+{
+    auto s = std::make_unique<Settings>(folders::configurationFile());
+    return s;
+}
+
+void TestStartSequence::init()
+{
+    QFile::remove(folders::configurationFile());
+    auto s = settings();
+    // The test server stands in for the installation's own: nothing to start, its port to use.
+    s->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
+    s->setNumber(Settings::general(), QStringLiteral("portaLocal"), 3408);
+    s->setNumber(Settings::general(), QStringLiteral("esperaConexao"), 5);
+    s->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+    m_notifier = std::make_unique<RecordingNotifier>();
+}
+
+void TestStartSequence::cleanup()
+{
+    setClientServerBlock(QStringLiteral("local"));
+}
+
+void TestStartSequence::cleanupTestCase()
+{
+    if (m_socket.isEmpty())
+        return;
+    QSqlQuery q(root());
+    for (const QString& db : {names().main, names().data, names().web, names().common})
+        q.exec(QStringLiteral("drop database if exists ") + db);
+    for (const char* host : {"127.0.0.1", "localhost"})
+        q.exec(QStringLiteral("drop user if exists '%1'@'%2'").arg(names().user, QLatin1String(host)));
+}
+
+void TestStartSequence::setClientServerBlock(const QString& serverLine)
+{
+    // Rewrites DEMO1's data block with another server address, the rest as provisioned.
+    auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
+    const QByteArray key = store.value().blobKey(QStringLiteral("server")).value();
+    QSqlQuery q(root());
+    QVERIFY(
+        q.exec(QStringLiteral("select server from %1.KelumclienteOn where cod = 'DEMO1'").arg(names().main)));
+    QVERIFY(q.next());
+    auto text = packed::unpack(q.value(0).toByteArray(), key);
+    QVERIFY(text);
+    QList<QByteArray> lines = text.value().split('\n');
+    lines[0] = serverLine.toUtf8() + '\r';
+    QSqlQuery update(root());
+    update.prepare(
+        QStringLiteral("update %1.KelumclienteOn set server = ? where cod = 'DEMO1'").arg(names().main));
+    update.addBindValue(packed::pack(lines.join('\n'), key));
+    QVERIFY(update.exec());
+}
+
+void TestStartSequence::codeMissing_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("none") << "";
+    QTest::newRow("three characters") << "DEM";
+    QTest::newRow("four characters") << "DEMO";
+}
+
+void TestStartSequence::codeMissing()
+{
+    QFETCH(QString, stored);
+    auto s = settings();
+    s->setText(Settings::general(), QStringLiteral("codigo"), stored);
+    StartSequence sequence(*s, *m_notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::NeedCode);
+    QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("digite código de cliente"));
+    QCOMPARE(m_notifier->lastAviso().colour, QStringLiteral("verde"));
+    QCOMPARE(m_notifier->lastAviso().durationMs, 10000);
+}
+
+void TestStartSequence::unknownClient()
+{
+    auto s = settings();
+    s->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("ZZZZZ"));
+    StartSequence sequence(*s, *m_notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::UnknownClient);
+    QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("Cliente cod ZZZZZ não reconhecido"));
+    QCOMPARE(m_notifier->lastAviso().colour, QStringLiteral("vermelho"));
+}
+
+void TestStartSequence::verifiesTheDemoClient()
+{
+    auto s = settings();
+    StartSequence sequence(*s, *m_notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
+    QStringList said;
+    for (const auto& e : m_notifier->entries(RecordingNotifier::Kind::Aviso))
+        said << e.text;
+    QCOMPARE(said, (QStringList{"verifica cliente...", "Conecta Kelum ...", "espere conectar Kelum...",
+                                "Verifica Conexões ..", "Verificado ok"}));
+    QCOMPARE(sequence.client().name, QStringLiteral("Escola Demonstração"));
+    QVERIFY(!sequence.client().authRequired);
+    QVERIFY(sequence.client().group.isEmpty());
+    QCOMPARE(settings()->flag(Settings::general(), QStringLiteral("ledgrupo")), false);
+    // The logo row "ini" stands in for a client without its own, and is cached under its stamps.
+    QVERIFY(QFile::exists(sequence.client().logos.pageFile));
+    QVERIFY(sequence.client().logos.pageFile.startsWith(rootFolder() + QStringLiteral("DEMO1_")));
+}
+
+void TestStartSequence::mainDatabaseDown()
+{
+    auto s = settings();
+    s->setNumber(Settings::general(), QStringLiteral("portaLocal"), 1);
+    StartSequence sequence(*s, *m_notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Failed);
+    QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("Não conecta registro Kelum"));
+    QCOMPARE(m_notifier->lastAviso().colour, QStringLiteral("vermelho"));
+}
+
+void TestStartSequence::dataDatabaseDown()
+{
+    setClientServerBlock(QStringLiteral("127.0.0.1:1"));
+    auto s = settings();
+    StartSequence sequence(*s, *m_notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Failed);
+    QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("não conecta Cliente"));
+    QCOMPARE(m_notifier->lastAviso().durationMs, 20000);
+}
+
+void TestStartSequence::iniciarCreatesTheClientFolder()
+{
+    auto s = settings();
+    StartSequence sequence(*s, *m_notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
+    QDir(folders::client(QStringLiteral("DEMO1"))).removeRecursively();
+    QVERIFY(sequence.iniciar());
+    QVERIFY(QDir(folders::client(QStringLiteral("DEMO1"))).exists());
+    QVERIFY(sequence.project().catalogueOpen);
+    QVERIFY(!sequence.project().offerLastProject);
+}
+
+void TestStartSequence::lastProjectNoLongerActive()
+{
+    QSqlQuery q(root());
+    QVERIFY(q.exec(QStringLiteral("delete from %1.wwwKelumprojeto").arg(names().data)));
+    QVERIFY(q.exec(
+        QStringLiteral("insert into %1.wwwKelumprojeto (atv, proj, projr) values ('I', 'PROVA', 'PROVA_1')")
+            .arg(names().data)));
+    auto s = settings();
+    s->setText(Settings::client(QStringLiteral("DEMO1")), QStringLiteral("Ultimoaberto"),
+               QStringLiteral("PROVA"));
+    s->setText(Settings::client(QStringLiteral("DEMO1")), QStringLiteral("UltimoabertoR"),
+               QStringLiteral("PROVA_1"));
+    StartSequence sequence(*s, *m_notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
+    QVERIFY(sequence.iniciar());
+    QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("precisa ativar algum projeto"));
+    QCOMPARE(m_notifier->lastAviso().colour, QStringLiteral("amarelo"));
+    QVERIFY(!sequence.project().offerLastProject);
+    QCOMPARE(settings()->text(Settings::client(QStringLiteral("DEMO1")), QStringLiteral("UltimoabertoR")),
+             QString());
+}
+
+void TestStartSequence::lastProjectActive()
+{
+    QSqlQuery q(root());
+    QVERIFY(q.exec(QStringLiteral("delete from %1.wwwKelumprojeto").arg(names().data)));
+    QVERIFY(q.exec(
+        QStringLiteral("insert into %1.wwwKelumprojeto (atv, proj, projr) values ('A', 'PROVA', 'PROVA_2')")
+            .arg(names().data)));
+    auto s = settings();
+    s->setText(Settings::client(QStringLiteral("DEMO1")), QStringLiteral("Ultimoaberto"),
+               QStringLiteral("PROVA"));
+    s->setText(Settings::client(QStringLiteral("DEMO1")), QStringLiteral("UltimoabertoR"),
+               QStringLiteral("PROVA_2"));
+    StartSequence sequence(*s, *m_notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
+    QVERIFY(sequence.iniciar());
+    QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("conectou projeto PROVA"));
+    QVERIFY(sequence.project().offerLastProject);
+    QCOMPARE(sequence.project().reference, QStringLiteral("PROVA_2"));
+}
+
+QTEST_GUILESS_MAIN(TestStartSequence)
+#include "tst_startsequence.moc"

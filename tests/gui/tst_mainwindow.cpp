@@ -1,0 +1,199 @@
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "local/Provisioner.h"
+#include "local/SocketConnection.h"
+#include "main/ClientCodePanel.h"
+#include "main/MainWindow.h"
+#include "notify/WidgetNotifier.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace corvela;
+
+namespace {
+
+LocalNames names()
+{
+    LocalNames n;
+    n.main = QStringLiteral("mw_kelum");
+    n.data = QStringLiteral("mw_dados");
+    n.web = QStringLiteral("mw_web");
+    n.common = QStringLiteral("mw_comum");
+    n.user = QStringLiteral("mw_corvela");
+    return n;
+}
+
+QString stripText(MainWindow& w)
+{
+    return w.notifier().strip().panel()->text();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fixedFrame();
+    void refusesToWorkOutsideTheRootFolder();
+    void asksForTheCodeWhenNoneIsStored();
+    void codePanelAllowsThreeAttempts();
+    void verifiesTheDemoClientAndOffersIniciar();
+    void releaseLaterRunsAfterTheTick();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<Settings> m_settings;
+};
+
+void TestMainWindow::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    qputenv("CORVELA_ROOT", m_root->path().toUtf8());
+    QDir::setCurrent(m_root->path());
+    m_settings = std::make_unique<Settings>(folders::configurationFile());
+}
+
+void TestMainWindow::cleanup()
+{
+    QDir::setCurrent(QDir::tempPath());
+}
+
+void TestMainWindow::fixedFrame()
+{
+    MainWindow w(*m_settings);
+    QCOMPARE(w.size(), QSize(1024, 700));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Corvela - Tarnu Sistemas"));
+    // The start writes the moment into the configuration at once.
+    QVERIFY(
+        !Settings(folders::configurationFile()).text(Settings::general(), QStringLiteral("data")).isEmpty());
+}
+
+void TestMainWindow::refusesToWorkOutsideTheRootFolder()
+{
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("elsewhere")));
+    QDir::setCurrent(m_root->path() + QStringLiteral("/elsewhere"));
+    MainWindow w(*m_settings);
+    w.show();
+    QString shown;
+    QString caption;
+    QTimer::singleShot(50, [&] {
+        shown = w.notifier().dialog().messageLabel()->text();
+        caption = w.notifier().dialog().messageButton()->text().trimmed();
+        QTest::keyClick(&w.notifier().dialog(), Qt::Key_Escape);
+    });
+    w.inicio();
+    QCOMPARE(shown, QStringLiteral("sistema não opera fora da pasta raiz!"));
+    QCOMPARE(caption, rootFolder());
+    QVERIFY(!w.started());
+    QVERIFY(!w.conectarButton()->isVisible());
+}
+
+void TestMainWindow::asksForTheCodeWhenNoneIsStored()
+{
+    m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("ABC"));
+    MainWindow w(*m_settings);
+    w.show();
+    QTRY_VERIFY(w.started());
+    QVERIFY(w.codeLabel()->text().isEmpty());
+    QTest::mouseClick(w.conectarButton(), Qt::LeftButton);
+    QVERIFY(w.clientCodePanel()->isVisible());
+    QVERIFY(!w.conectarButton()->isVisible());
+    QCOMPARE(stripText(w), QStringLiteral("digite código de cliente"));
+    // Escape gives up and brings "conectar" back.
+    QTest::keyClick(w.clientCodePanel()->input(), Qt::Key_Escape);
+    QVERIFY(!w.clientCodePanel()->isVisible());
+    QVERIFY(w.conectarButton()->isVisible());
+}
+
+void TestMainWindow::codePanelAllowsThreeAttempts()
+{
+    MainWindow w(*m_settings);
+    w.show();
+    QTRY_VERIFY(w.started());
+    QTest::mouseClick(w.conectarButton(), Qt::LeftButton);
+    QLineEdit* input = w.clientCodePanel()->input();
+    for (const char* code : {"ABCD", "ABCDEF", "X"}) {
+        input->setText(QString::fromLatin1(code));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(stripText(w), QStringLiteral("código erro..."));
+    }
+    input->setText(QStringLiteral("DEMO1"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(stripText(w), QStringLiteral("Solicite código válido..."));
+    QCOMPARE(Settings(folders::configurationFile()).text(Settings::general(), QStringLiteral("codigo")),
+             QString());
+}
+
+void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
+{
+    const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
+    if (socket.isEmpty())
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    auto db = openSocketConnection(QStringLiteral("mw_root"), socket, QStringLiteral("root"));
+    QVERIFY(db);
+    QVERIFY(
+        QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
+    {
+        const Status provisioned =
+            Provisioner(db.value(), KeyStore::load(rootFolder() + KeyStore::fileName()).value(), rootFolder(),
+                        names())
+                .run();
+        QVERIFY2(provisioned, qPrintable(provisioned.error()));
+    }
+    m_settings->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
+    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), 3408);
+    m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+    {
+        MainWindow w(*m_settings);
+        w.show();
+        QTRY_VERIFY(w.started());
+        QCOMPARE(w.codeLabel()->text(), QStringLiteral("DEMO1"));
+        QVERIFY(!w.iniciarButton()->isVisible());
+        QTest::mouseClick(w.conectarButton(), Qt::LeftButton);
+        QCOMPARE(stripText(w), QStringLiteral("Verificado ok"));
+        QVERIFY(w.iniciarButton()->isVisible());
+        QVERIFY(!w.conectarButton()->isVisible());
+        QSignalSpy started(&w, &MainWindow::iniciarRequested);
+        QTest::mouseClick(w.iniciarButton(), Qt::LeftButton);
+        QCOMPARE(started.size(), 1);
+        QVERIFY(QDir(folders::client(QStringLiteral("DEMO1"))).exists());
+    }
+    QSqlQuery q(db.value());
+    for (const QString& name : {names().main, names().data, names().web, names().common})
+        q.exec(QStringLiteral("drop database if exists ") + name);
+    for (const char* host : {"127.0.0.1", "localhost"})
+        q.exec(QStringLiteral("drop user if exists '%1'@'%2'").arg(names().user, QLatin1String(host)));
+}
+
+void TestMainWindow::releaseLaterRunsAfterTheTick()
+{
+    MainWindow w(*m_settings);
+    QPointer<QWidget> work = new QWidget(&w);
+    bool reopened = false;
+    w.releaseLater(work, [&] { reopened = true; });
+    QVERIFY(work);
+    QVERIFY(!reopened);
+    QTRY_VERIFY(!work);
+    QVERIFY(reopened);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
