@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/ConnectionParams.h"
+#include "data/ConnectionSettings.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace corvela::data {
+
+struct ProbeOutcome
+{
+    bool reached = false;
+    int attempts = 0; // polls made, 1..kProbePolls
+};
+
+inline constexpr int kProbePolls = 50;
+
+// Waits for a server without freezing the program: a worker thread tries a throwaway connection
+// while this thread keeps processing events and reports "espera N" on each poll, giving up after
+// kProbePolls waits of `interval`. A worker still blocked in the driver after that is left to end
+// on its own; it holds only its own copies, so it can outlive the caller and the caller's objects.
+ProbeOutcome probeServer(const RoleSettings& role, const ConnectionParams& params,
+                         std::chrono::milliseconds interval,
+                         const std::function<void(const QString&)>& report);
+
+} // namespace corvela::data

@@ -1,0 +1,17 @@
+#include "data/Dialect.h"
+
+#include "data/MySqlDialect.h"
+#include "data/SqlServerDialect.h"
+
+namespace corvela::data {
+
+const Dialect& dialectFor(Provider provider)
+{
+    static const MySqlDialect mySql;
+    static const SqlServerDialect sqlServer;
+    if (provider == Provider::SqlServer)
+        return sqlServer;
+    return mySql;
+}
+
+} // namespace corvela::data
