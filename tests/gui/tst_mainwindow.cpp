@@ -5,6 +5,7 @@
 #include "local/Provisioner.h"
 #include "local/SocketConnection.h"
 #include "main/ClientCodePanel.h"
+#include "main/ClientSwitcherPanel.h"
 #include "main/MainWindow.h"
 #include "notify/WidgetNotifier.h"
 #include "support/TestFiles.h"
@@ -159,7 +160,9 @@ void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
         QVERIFY2(provisioned, qPrintable(provisioned.error()));
     }
     m_settings->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
-    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), 3408);
+    QSqlQuery port(db.value());
+    QVERIFY(port.exec(QStringLiteral("select @@port")) && port.next());
+    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), port.value(0).toInt());
     m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
     {
         MainWindow w(*m_settings);
@@ -171,6 +174,16 @@ void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
         QCOMPARE(stripText(w), QStringLiteral("Verificado ok"));
         QVERIFY(w.iniciarButton()->isVisible());
         QVERIFY(!w.conectarButton()->isVisible());
+        // The switcher lists the provisioned client and choosing it verifies it again.
+        QVERIFY(w.clientsButton()->isVisible());
+        QTest::mouseClick(w.clientsButton(), Qt::LeftButton);
+        QVERIFY(w.clientSwitcher()->isVisible());
+        QCOMPARE(w.clientSwitcher()->shownCode(), QStringLiteral("DEMO1"));
+        QTest::mouseClick(w.clientSwitcher()->findChild<QPushButton*>(), Qt::LeftButton);
+        QVERIFY(!w.clientSwitcher()->isVisible());
+        QCOMPARE(stripText(w), QStringLiteral("Verificado ok"));
+        QVERIFY(w.iniciarButton()->isVisible());
+
         QSignalSpy started(&w, &MainWindow::iniciarRequested);
         QTest::mouseClick(w.iniciarButton(), Qt::LeftButton);
         QCOMPARE(started.size(), 1);

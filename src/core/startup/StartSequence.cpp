@@ -81,6 +81,46 @@ Status StartSequence::prepare()
     return Status::success();
 }
 
+Status StartSequence::connectMain()
+{
+    if (const Status server = startLocalServer(); !server)
+        return server;
+    if (const Status ready = prepare(); !ready)
+        return ready;
+    m_notifier.aviso(QStringLiteral("Conecta Kelum ..."), blue, 0);
+    if (!m_module->conectaKelum(true))
+        return Status::failure(QStringLiteral("Não conecta registro Kelum"));
+    return Status::success();
+}
+
+Result<QList<ClientEntry>> StartSequence::clients()
+{
+    using R = Result<QList<ClientEntry>>;
+    m_notifier.aviso(QStringLiteral("espere abrir clientes"), green, 0);
+    if (const Status main = connectMain(); !main)
+        return R::failure(main.error());
+    auto q =
+        m_module->exec(data::Role::Main,
+                       QStringLiteral("select cod, nome from KelumclienteOn where atv = 'A' and caso = 'on' "
+                                      "order by nome"));
+    if (!q)
+        return R::failure(q.error());
+    QList<ClientEntry> list;
+    while (q.value().next())
+        list.append({q.value().value(0).toString(), q.value().value(1).toString()});
+    return list;
+}
+
+StartSequence::Outcome StartSequence::switchClient(const QString& code)
+{
+    m_settings.setText(Settings::general(), QStringLiteral("ultimocliente"), code);
+    m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
+    m_client.logos = ClientLogos{};
+    if (m_module)
+        m_module->conectaBoleWeb(false, {}, code);
+    return conectar();
+}
+
 StartSequence::Outcome StartSequence::conectar()
 {
     const QString code =
@@ -91,13 +131,8 @@ StartSequence::Outcome StartSequence::conectar()
     }
 
     m_notifier.aviso(QStringLiteral("verifica cliente..."), blue, 0);
-    if (const Status server = startLocalServer(); !server)
-        return fail(server.error(), 10000);
-    if (const Status ready = prepare(); !ready)
-        return fail(ready.error(), 10000);
-    m_notifier.aviso(QStringLiteral("Conecta Kelum ..."), blue, 0);
-    if (!m_module->conectaKelum(true))
-        return fail(QStringLiteral("Não conecta registro Kelum"), 3000);
+    if (const Status main = connectMain(); !main)
+        return fail(main.error(), 3000);
 
     auto record = m_module->exec(
         data::Role::Main,

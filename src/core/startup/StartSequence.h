@@ -27,6 +27,13 @@ struct ClientInfo
     ClientLogos logos;
 };
 
+// A client the switcher offers.
+struct ClientEntry
+{
+    QString code;
+    QString name;
+};
+
 // The last project offered at start.
 struct ProjectStart
 {
@@ -57,6 +64,12 @@ public:
     const ClientInfo& client() const { return m_client; }
     data::DataModule* dataModule() const { return m_module.get(); }
 
+    // The active clients of the main database ("atv" A, "caso" on), by name, for the switcher.
+    Result<QList<ClientEntry>> clients();
+    // Makes another client the current one and verifies it again; the installation login is not
+    // asked again for a switch, so a verified client can start at once.
+    Outcome switchClient(const QString& code);
+
     // Creates the client's folders, checks the data database and opens the catalogue on the last
     // project; false when the data database does not answer.
     bool iniciar();
@@ -65,6 +78,7 @@ public:
 private:
     Status prepare();
     Status startLocalServer();
+    Status connectMain();
     Outcome fail(const QString& message, int durationMs, Outcome outcome = Outcome::Failed);
     void conectarProjeto();
 

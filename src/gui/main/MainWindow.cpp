@@ -5,6 +5,7 @@
 #include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "main/ClientCodePanel.h"
+#include "main/ClientSwitcherPanel.h"
 #include "main/FloatingPanels.h"
 #include "notify/WidgetNotifier.h"
 #include "startup/StartSequence.h"
@@ -146,6 +147,25 @@ void MainWindow::buildStartPanel()
         conectar();
     });
     connect(m_codePanel, &ClientCodePanel::closed, this, [this] { m_conectar->show(); });
+
+    // The switcher is offered once the main database has answered: an installation that serves
+    // several clients moves between them without typing codes.
+    m_clients = new QPushButton(QStringLiteral("clientes"), m_startPanel);
+    m_clients->setObjectName(QStringLiteral("Bclientes"));
+    m_clients->setGeometry(260, 220, 120, 44);
+    m_clients->hide();
+    connect(m_clients, &QPushButton::clicked, this, &MainWindow::openClients);
+    m_switcher = new ClientSwitcherPanel(m_startPanel);
+    m_switcher->setGeometry(560, 220, 420, 420);
+    connect(m_switcher, &ClientSwitcherPanel::chosen, this, [this](const QString& code) {
+        m_codePanel->input()->setText(code);
+        const StartSequence::Outcome outcome = m_sequence->switchClient(code);
+        m_codeLabel->setText(m_sequence->storedCodeText());
+        if (outcome == StartSequence::Outcome::Verified)
+            showVerified(false);
+        else
+            m_conectar->show();
+    });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -240,10 +260,26 @@ void MainWindow::conectar()
         m_conectar->show();
         return;
     case StartSequence::Outcome::Verified:
-        m_iniciar->setVisible(!m_sequence->client().authRequired);
-        m_focusSink->setFocus();
+        showVerified(true);
         return;
     }
+}
+
+void MainWindow::showVerified(bool askLogin)
+{
+    m_iniciar->setVisible(!askLogin || !m_sequence->client().authRequired);
+    m_clients->show();
+    m_focusSink->setFocus();
+}
+
+void MainWindow::openClients()
+{
+    auto clients = m_sequence->clients();
+    if (!clients) {
+        m_notifier->aviso(clients.error(), QStringLiteral("vermelho"), 3000);
+        return;
+    }
+    m_switcher->open(clients.value(), m_settings.text(Settings::general(), QStringLiteral("ultimocliente")));
 }
 
 void MainWindow::iniciar()

@@ -15,6 +15,7 @@ class QPushButton;
 namespace corvela {
 
 class ClientCodePanel;
+class ClientSwitcherPanel;
 class FloatingPanels;
 class Settings;
 class StartSequence;
@@ -58,6 +59,8 @@ public:
     QPushButton* conectarButton() const { return m_conectar; }
     QPushButton* iniciarButton() const { return m_iniciar; }
     ClientCodePanel* clientCodePanel() const { return m_codePanel; }
+    ClientSwitcherPanel* clientSwitcher() const { return m_switcher; }
+    QPushButton* clientsButton() const { return m_clients; }
     QLabel* codeLabel() const { return m_codeLabel; }
 
 signals:
@@ -71,6 +74,8 @@ private:
     void buildStartPanel();
     void applyLuminance(int luminance);
     void conectar();
+    void showVerified(bool askLogin);
+    void openClients();
     void iniciar();
     void release();
 
@@ -89,6 +94,8 @@ private:
     QPushButton* m_conectar = nullptr;
     QPushButton* m_iniciar = nullptr;
     ClientCodePanel* m_codePanel = nullptr;
+    ClientSwitcherPanel* m_switcher = nullptr;
+    QPushButton* m_clients = nullptr;
 
     QTimer m_startTimer;
     QTimer m_releaseTimer;

@@ -53,6 +53,7 @@ private slots:
     void iniciarCreatesTheClientFolder();
     void lastProjectNoLongerActive();
     void lastProjectActive();
+    void switcherListsActiveClientsAndSwitches();
 
 private:
     std::unique_ptr<Settings> settings() const;
@@ -60,6 +61,7 @@ private:
     QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("ss_root")); }
 
     QString m_socket;
+    int m_port = 0;
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<RecordingNotifier> m_notifier;
 };
@@ -71,9 +73,11 @@ void TestStartSequence::initTestCase()
         QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("ss_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
+    QSqlQuery port(db.value());
+    QVERIFY(port.exec(QStringLiteral("select @@port")) && port.next());
+    m_port = port.value(0).toInt();
     m_root = std::make_unique<QTemporaryDir>();
     qputenv("CORVELA_ROOT", m_root->path().toUtf8());
-    QFile keys(QStringLiteral(":/keys/Corvela.keys"));
     QVERIFY(
         QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
     auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
@@ -94,7 +98,7 @@ void TestStartSequence::init()
     auto s = settings();
     // The test server stands in for the installation's own: nothing to start, its port to use.
     s->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
-    s->setNumber(Settings::general(), QStringLiteral("portaLocal"), 3408);
+    s->setNumber(Settings::general(), QStringLiteral("portaLocal"), m_port);
     s->setNumber(Settings::general(), QStringLiteral("esperaConexao"), 5);
     s->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
     m_notifier = std::make_unique<RecordingNotifier>();
@@ -257,6 +261,38 @@ void TestStartSequence::lastProjectActive()
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("conectou projeto PROVA"));
     QVERIFY(sequence.project().offerLastProject);
     QCOMPARE(sequence.project().reference, QStringLiteral("PROVA_2"));
+}
+
+void TestStartSequence::switcherListsActiveClientsAndSwitches()
+{
+    QSqlQuery q(root());
+    const QString table = names().main + QStringLiteral(".KelumclienteOn");
+    QVERIFY(q.exec(QStringLiteral("delete from %1 where cod <> 'DEMO1'").arg(table)));
+    // A second school on the same servers, one closed and one that is not "on".
+    QVERIFY(
+        q.exec(QStringLiteral("insert into %1 (cod, nome, atv, caso, v, grupo, server, bole) select 'ABCDE', "
+                              "'Colégio Alfa', 'A', 'on', 'n', '', server, bole from %1 where cod = 'DEMO1'")
+                   .arg(table)));
+    QVERIFY(
+        q.exec(QStringLiteral("insert into %1 (cod, nome, atv, caso) values ('OLD01', 'Antiga', 'I', 'on'), "
+                              "('OFF01', 'Desligada', 'A', 'off')")
+                   .arg(table)));
+    auto s = settings();
+    StartSequence sequence(*s, *m_notifier);
+    auto clients = sequence.clients();
+    QVERIFY2(clients, qPrintable(clients.error()));
+    QStringList codes;
+    for (const ClientEntry& c : clients.value())
+        codes << c.code;
+    QCOMPARE(codes, (QStringList{"ABCDE", "DEMO1"}));
+    QCOMPARE(m_notifier->entries(RecordingNotifier::Kind::Aviso).first().text,
+             QStringLiteral("espere abrir clientes"));
+
+    QCOMPARE(sequence.switchClient(QStringLiteral("ABCDE")), StartSequence::Outcome::Verified);
+    QCOMPARE(sequence.client().name, QStringLiteral("Colégio Alfa"));
+    QCOMPARE(settings()->text(Settings::general(), QStringLiteral("ultimocliente")), QStringLiteral("ABCDE"));
+    QCOMPARE(settings()->text(Settings::general(), QStringLiteral("codigo")), QStringLiteral("ABCDE"));
+    QVERIFY(q.exec(QStringLiteral("delete from %1 where cod <> 'DEMO1'").arg(table)));
 }
 
 QTEST_GUILESS_MAIN(TestStartSequence)
