@@ -9,6 +9,7 @@
 #include "main/MainWindow.h"
 #include "notify/WidgetNotifier.h"
 #include "support/TestFiles.h"
+#include "support/TestInstallation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,13 +29,7 @@ namespace {
 
 LocalNames names()
 {
-    LocalNames n;
-    n.main = QStringLiteral("mw_kelum");
-    n.data = QStringLiteral("mw_dados");
-    n.web = QStringLiteral("mw_web");
-    n.common = QStringLiteral("mw_comum");
-    n.user = QStringLiteral("mw_corvela");
-    return n;
+    return test::installationNames(QStringLiteral("mw_"));
 }
 
 QString stripText(MainWindow& w)
@@ -160,9 +155,7 @@ void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
         QVERIFY2(provisioned, qPrintable(provisioned.error()));
     }
     m_settings->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
-    QSqlQuery port(db.value());
-    QVERIFY(port.exec(QStringLiteral("select @@port")) && port.next());
-    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), port.value(0).toInt());
+    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), test::serverPort(db.value()));
     m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
     {
         MainWindow w(*m_settings);
@@ -189,11 +182,7 @@ void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
         QCOMPARE(started.size(), 1);
         QVERIFY(QDir(folders::client(QStringLiteral("DEMO1"))).exists());
     }
-    QSqlQuery q(db.value());
-    for (const QString& name : {names().main, names().data, names().web, names().common})
-        q.exec(QStringLiteral("drop database if exists ") + name);
-    for (const char* host : {"127.0.0.1", "localhost"})
-        q.exec(QStringLiteral("drop user if exists '%1'@'%2'").arg(names().user, QLatin1String(host)));
+    QVERIFY(test::dropInstallation(db.value(), names()));
 }
 
 void TestMainWindow::releaseLaterRunsAfterTheTick()

@@ -4,6 +4,7 @@
 #include "local/Provisioner.h"
 #include "local/SocketConnection.h"
 #include "support/TestFiles.h"
+#include "support/TestInstallation.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -22,16 +23,9 @@ namespace {
 const QString rootConnection = QStringLiteral("tst_provisioner_root");
 const QString userConnection = QStringLiteral("tst_provisioner_user");
 
-// Names of their own, so this test never meets the installation's databases or another test's.
 LocalNames testNames()
 {
-    LocalNames names;
-    names.main = QStringLiteral("t_kelum");
-    names.data = QStringLiteral("t_dados_demo1");
-    names.web = QStringLiteral("t_web_demo1");
-    names.common = QStringLiteral("t_comum");
-    names.user = QStringLiteral("t_corvela");
-    return names;
+    return test::installationNames(QStringLiteral("t_"));
 }
 
 const QStringList hosts{QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
@@ -95,7 +89,7 @@ void TestProvisioner::initTestCase()
     m_keys = keys.value();
     auto db = openSocketConnection(rootConnection, m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
-    m_port = scalar(QStringLiteral("SELECT @@port")).toInt();
+    m_port = test::serverPort(db.value());
     QVERIFY(m_port > 0);
 }
 
@@ -126,12 +120,7 @@ Status TestProvisioner::provision(QStringList* progress)
 
 void TestProvisioner::dropEverything()
 {
-    const LocalNames names = testNames();
-    QSqlQuery query(QSqlDatabase::database(rootConnection));
-    for (const QString& db : {names.main, names.data, names.web, names.common})
-        QVERIFY(query.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db)));
-    for (const QString& host : hosts)
-        QVERIFY(query.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(names.user, host)));
+    QVERIFY(test::dropInstallation(QSqlDatabase::database(rootConnection), testNames()));
 }
 
 QVariant TestProvisioner::scalar(const QString& sql, const QVariantList& values)

@@ -9,6 +9,7 @@
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
 #include "support/TestFiles.h"
+#include "support/TestInstallation.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,16 +21,9 @@ using namespace corvela;
 
 namespace {
 
-// Databases of this test on the shared test server, apart from every other test's.
 LocalNames names()
 {
-    LocalNames n;
-    n.main = QStringLiteral("ss_kelum");
-    n.data = QStringLiteral("ss_dados");
-    n.web = QStringLiteral("ss_web");
-    n.common = QStringLiteral("ss_comum");
-    n.user = QStringLiteral("ss_corvela");
-    return n;
+    return test::installationNames(QStringLiteral("ss_"));
 }
 
 } // namespace
@@ -73,9 +67,8 @@ void TestStartSequence::initTestCase()
         QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("ss_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
-    QSqlQuery port(db.value());
-    QVERIFY(port.exec(QStringLiteral("select @@port")) && port.next());
-    m_port = port.value(0).toInt();
+    m_port = test::serverPort(db.value());
+    QVERIFY(m_port > 0);
     m_root = std::make_unique<QTemporaryDir>();
     qputenv("CORVELA_ROOT", m_root->path().toUtf8());
     QVERIFY(
@@ -113,11 +106,7 @@ void TestStartSequence::cleanupTestCase()
 {
     if (m_socket.isEmpty())
         return;
-    QSqlQuery q(root());
-    for (const QString& db : {names().main, names().data, names().web, names().common})
-        q.exec(QStringLiteral("drop database if exists ") + db);
-    for (const char* host : {"127.0.0.1", "localhost"})
-        q.exec(QStringLiteral("drop user if exists '%1'@'%2'").arg(names().user, QLatin1String(host)));
+    QVERIFY(test::dropInstallation(root(), names()));
 }
 
 void TestStartSequence::setClientServerBlock(const QString& serverLine)

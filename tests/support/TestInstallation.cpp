@@ -1,0 +1,37 @@
+#include "support/TestInstallation.h"
+
+#include <QSqlQuery>
+
+namespace corvela::test {
+
+LocalNames installationNames(const QString& prefix)
+{
+    LocalNames names;
+    names.main = prefix + QStringLiteral("kelum");
+    names.data = prefix + QStringLiteral("dados_demo1");
+    names.web = prefix + QStringLiteral("web_demo1");
+    names.common = prefix + QStringLiteral("comum");
+    names.user = prefix + QStringLiteral("corvela");
+    return names;
+}
+
+bool dropInstallation(QSqlDatabase root, const LocalNames& names)
+{
+    QSqlQuery query(root);
+    bool ok = true;
+    for (const QString& db : {names.main, names.data, names.web, names.common})
+        ok = query.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db)) && ok;
+    for (const char* host : {"127.0.0.1", "localhost"})
+        ok = query.exec(
+                 QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(names.user, QLatin1String(host))) &&
+             ok;
+    return ok;
+}
+
+int serverPort(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SELECT @@port")) && query.next() ? query.value(0).toInt() : 0;
+}
+
+} // namespace corvela::test
