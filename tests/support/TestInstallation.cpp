@@ -2,6 +2,10 @@
 
 #include <QSqlQuery>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace corvela::test {
 
 LocalNames installationNames(const QString& prefix)
@@ -26,6 +30,21 @@ bool dropInstallation(QSqlDatabase root, const LocalNames& names)
                  QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(names.user, QLatin1String(host))) &&
              ok;
     return ok;
+}
+
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
 }
 
 int serverPort(QSqlDatabase db)

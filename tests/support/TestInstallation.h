@@ -14,6 +14,9 @@ LocalNames installationNames(const QString& prefix);
 // Drops what an installation of these names created; true when every statement ran.
 bool dropInstallation(QSqlDatabase root, const LocalNames& names);
 
+// A loopback port nobody listens on right now: the kernel picks it and we let it go.
+int freePort();
+
 // The TCP port of the server behind a connection, or 0.
 int serverPort(QSqlDatabase db);
 

@@ -1,5 +1,6 @@
 #include "data/Connections.h"
 
+#include "data/BoundStatement.h"
 #include "data/ConnectProbe.h"
 #include "data/DriverSetup.h"
 #include "data/LostLink.h"
@@ -142,14 +143,7 @@ Result<QSqlQuery> Connections::run(Role role, const QString& sql, const QVariant
     if (!isOpen(role) && !(m_lost[roleIndex(role)] && open(role)))
         return Result<QSqlQuery>::failure(QStringLiteral("conexão fechada: ") + connectionName(role));
     QSqlQuery query(database(role));
-    bool done = false;
-    if (bindings.isEmpty()) {
-        done = query.exec(sql);
-    } else if (query.prepare(sql)) {
-        for (const QVariant& value : bindings)
-            query.addBindValue(value);
-        done = query.exec();
-    }
+    const bool done = execBound(query, sql, bindings);
     if (done)
         return query;
     lostLink = isLostLink(query.lastError());

@@ -2,6 +2,7 @@
 
 #include "codecs/PackedBlob.h"
 #include "codecs/TimeStamp.h"
+#include "data/BoundStatement.h"
 #include "data/SqlNames.h"
 #include "local/LocalSchema.h"
 #include "local/MainBlockFile.h"
@@ -285,15 +286,7 @@ Status Provisioner::ensureMainBlock(const QByteArray& mainKey, const QString& pa
 Status Provisioner::exec(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(m_root);
-    bool ok = false;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        ok = ok && query.exec();
-    }
+    const bool ok = data::execBound(query, sql, values);
     // The statement itself stays out of the message: it may hold the password.
     if (!ok)
         return Status::failure(QStringLiteral("falha no MariaDB: ") + query.lastError().text());

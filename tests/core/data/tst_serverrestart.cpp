@@ -1,7 +1,9 @@
+#include "data/BoundStatement.h"
 #include "data/DataModule.h"
 #include "local/LocalServer.h"
 #include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestInstallation.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,9 +15,6 @@
 
 #include <csignal>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace corvela;
 using namespace corvela::data;
@@ -27,22 +26,6 @@ const QString kDatabase = QStringLiteral("dados_reinicio");
 const QString kUser = QStringLiteral("programa");
 const QString kCipherKey = QStringLiteral("chave de conexao do reinicio");
 const QString kInsert = QStringLiteral("insert into linhas (texto) values (?)");
-
-// A port nobody listens on right now: the kernel picks it, we let it go.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 // CREATE USER takes no bound values, so the password is held to letters and digits.
 QString newPassword()
@@ -119,14 +102,7 @@ QVariant TestServerRestart::adminValue(const QString& sql, const QVariantList& b
             qWarning("%s", qPrintable(db.error()));
         } else {
             QSqlQuery query(db.value());
-            bool done = false;
-            if (bindings.isEmpty()) {
-                done = query.exec(sql);
-            } else if (query.prepare(sql)) {
-                for (const QVariant& value : bindings)
-                    query.addBindValue(value);
-                done = query.exec();
-            }
+            const bool done = execBound(query, sql, bindings);
             if (!done)
                 qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
             else if (!query.isSelect())
@@ -188,7 +164,7 @@ bool TestServerRestart::connectAndWrite(const QString& texto)
 void TestServerRestart::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    m_port = freePort();
+    m_port = test::freePort();
     QVERIFY(m_port > 0);
     m_server = std::make_unique<LocalServer>(m_root.path(), m_port);
     const Status started = m_server->start(LocalServer::Launch::Child);

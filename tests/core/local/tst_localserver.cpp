@@ -1,34 +1,15 @@
 #include "local/LocalServer.h"
 #include "local/SocketConnection.h"
+#include "support/TestInstallation.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace corvela;
 
 namespace {
-
-// A port nobody listens on right now: the kernel picks it, we let it go.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 qint64 pidIn(const QString& pidFile)
 {
@@ -88,7 +69,7 @@ private:
 void TestLocalServer::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    m_port = freePort();
+    m_port = test::freePort();
     QVERIFY(m_port > 0);
 }
 
