@@ -108,6 +108,9 @@ Status LocalServer::start(Launch launchMode, const Progress& progress)
         if (progress)
             progress(line);
     };
+    // A child killed behind our back is reaped before anything replaces it.
+    if (m_child && !isLiveMariadb(m_child->processId()))
+        m_child->waitForFinished(stopTimeoutMs);
     if (m_child && m_child->state() == QProcess::NotRunning)
         m_child.reset();
     if (isRunning()) {
