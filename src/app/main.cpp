@@ -28,6 +28,7 @@ int main(int argc, char** argv)
 
     corvela::Settings settings(corvela::folders::configurationFile());
     corvela::MainWindow window(settings);
+    window.setConventions(&conventions);
     window.show();
     return app.exec();
 }

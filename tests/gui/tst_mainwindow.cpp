@@ -6,6 +6,7 @@
 #include "local/SocketConnection.h"
 #include "main/ClientCodePanel.h"
 #include "main/ClientSwitcherPanel.h"
+#include "main/InputConventions.h"
 #include "main/MainWindow.h"
 #include "notify/WidgetNotifier.h"
 #include "support/TestFiles.h"
@@ -52,6 +53,7 @@ private slots:
     void codePanelAllowsThreeAttempts();
     void verifiesTheDemoClientAndOffersIniciar();
     void releaseLaterRunsAfterTheTick();
+    void maintenanceWordsRevealControls();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -195,6 +197,32 @@ void TestMainWindow::releaseLaterRunsAfterTheTick()
     QVERIFY(!reopened);
     QTRY_VERIFY(!work);
     QVERIFY(reopened);
+}
+
+void TestMainWindow::maintenanceWordsRevealControls()
+{
+    QVERIFY(
+        QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
+    const KeyStore keys = KeyStore::load(rootFolder() + KeyStore::fileName()).value();
+    InputConventions conventions;
+    MainWindow w(*m_settings);
+    w.setConventions(&conventions);
+    w.show();
+    QTRY_VERIFY(w.started());
+    auto type = [&](const QString& word) {
+        w.focusSink()->setText(word);
+        QTest::keyClick(w.focusSink(), Qt::Key_Return);
+    };
+    type(QStringLiteral("qualquer coisa"));
+    QVERIFY(!w.publishButton()->isVisible());
+    QVERIFY(!conventions.deletionAllowed());
+    type(keys.maintenanceWord(QStringLiteral("publicar")));
+    QVERIFY(w.publishButton()->isVisible());
+    QVERIFY(w.focusSink()->text().isEmpty());
+    type(keys.maintenanceWord(QStringLiteral("apagar")));
+    QVERIFY(conventions.deletionAllowed());
+    type(keys.maintenanceWord(QStringLiteral("apagar")));
+    QVERIFY(!conventions.deletionAllowed());
 }
 
 QTEST_MAIN(TestMainWindow)

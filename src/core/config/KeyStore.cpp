@@ -42,6 +42,10 @@ Result<KeyStore> KeyStore::load(const QString& path)
                                              name);
         store.m_cipher.insert(name, key);
     }
+    ini.beginGroup(QStringLiteral("manutencao"));
+    for (const QString& name : ini.childKeys())
+        store.m_maintenance.insert(name, ini.value(name).toString());
+    ini.endGroup();
     return store;
 }
 

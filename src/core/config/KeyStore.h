@@ -25,10 +25,14 @@ public:
     // The key of a blob kind (project, help, report, main, server, bole).
     Result<QByteArray> blobKey(const QString& name) const;
     Result<QString> cipherKey(const QString& name) const;
+    // A maintenance word ("apagar": deletion in catalogue grids, "publicar": program publishing);
+    // empty when the installation has none, which leaves that control hidden for good.
+    QString maintenanceWord(const QString& name) const { return m_maintenance.value(name); }
 
 private:
     QHash<QString, QString> m_blob;
     QHash<QString, QString> m_cipher;
+    QHash<QString, QString> m_maintenance;
 };
 
 } // namespace corvela

@@ -63,6 +63,8 @@ public:
     Outcome conectar();
     const ClientInfo& client() const { return m_client; }
     data::DataModule* dataModule() const { return m_module.get(); }
+    // Starts what the main database needs (the local server, the keys, the main block) and opens it.
+    Status connectMain();
 
     // The active clients of the main database ("atv" A, "caso" on), by name, for the switcher.
     Result<QList<ClientEntry>> clients();
@@ -78,7 +80,6 @@ public:
 private:
     Status prepare();
     Status startLocalServer();
-    Status connectMain();
     Outcome fail(const QString& message, int durationMs, Outcome outcome = Outcome::Failed);
     void conectarProjeto();
 

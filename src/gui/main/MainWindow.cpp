@@ -2,13 +2,16 @@
 
 #include "common/ThemeColour.h"
 #include "config/Folders.h"
+#include "config/KeyStore.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "main/ClientCodePanel.h"
 #include "main/ClientSwitcherPanel.h"
 #include "main/FloatingPanels.h"
+#include "main/InputConventions.h"
 #include "notify/WidgetNotifier.h"
 #include "startup/StartSequence.h"
+#include "tools/ProgramPublisher.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -123,9 +126,9 @@ void MainWindow::buildStartPanel()
     m_info->setReadOnly(true);
     m_info->setGeometry(560, 220, 420, 200);
 
-    auto* version = new QLabel(QStringLiteral("Prj 3.0.1j"), m_startPanel);
-    version->setObjectName(QStringLiteral("Lversao"));
-    version->setGeometry(Width - 120, Height - 30, 110, 24);
+    auto* versionLabel = new QLabel(version(), m_startPanel);
+    versionLabel->setObjectName(QStringLiteral("Lversao"));
+    versionLabel->setGeometry(Width - 120, Height - 30, 110, 24);
 
     auto* lum = new ClickLabel(m_startPanel);
     lum->setObjectName(QStringLiteral("Lcor"));
@@ -137,6 +140,13 @@ void MainWindow::buildStartPanel()
     m_focusSink = new QLineEdit(m_startPanel);
     m_focusSink->setObjectName(QStringLiteral("Efoco"));
     m_focusSink->setGeometry(-10, -10, 1, 1);
+    connect(m_focusSink, &QLineEdit::returnPressed, this, &MainWindow::maintenanceWord);
+
+    m_publish = new QPushButton(QStringLiteral("UP_SALVA"), m_startPanel);
+    m_publish->setObjectName(QStringLiteral("BupSalva"));
+    m_publish->setGeometry(Width - 230, 10, 110, 32);
+    m_publish->hide();
+    connect(m_publish, &QPushButton::clicked, this, &MainWindow::publish);
 
     m_codePanel = new ClientCodePanel(*m_notifier, m_startPanel);
     m_codePanel->setGeometry(60, 340, 460, 50);
@@ -270,6 +280,39 @@ void MainWindow::showVerified(bool askLogin)
     m_iniciar->setVisible(!askLogin || !m_sequence->client().authRequired);
     m_clients->show();
     m_focusSink->setFocus();
+}
+
+void MainWindow::maintenanceWord()
+{
+    const QString word = m_focusSink->text().trimmed();
+    m_focusSink->clear();
+    if (word.isEmpty())
+        return;
+    auto keys = KeyStore::load(rootFolder() + KeyStore::fileName());
+    if (!keys)
+        return;
+    if (word == keys.value().maintenanceWord(QStringLiteral("apagar")) && m_conventions) {
+        m_conventions->setDeletionAllowed(!m_conventions->deletionAllowed());
+        m_notifier->aviso(m_conventions->deletionAllowed() ? QStringLiteral("apagar ligado")
+                                                           : QStringLiteral("apagar desligado"),
+                          QStringLiteral("amarelo"), 2000);
+    } else if (word == keys.value().maintenanceWord(QStringLiteral("publicar"))) {
+        m_publish->setVisible(!m_publish->isVisible());
+    }
+}
+
+void MainWindow::publish()
+{
+    if (!m_sequence)
+        return;
+    if (const Status main = m_sequence->connectMain(); !main) {
+        m_notifier->aviso(main.error(), QStringLiteral("vermelho"), 3000);
+        return;
+    }
+    const Status done = publishProgram(*m_sequence->dataModule(), version(),
+                                       QCoreApplication::applicationFilePath(), *m_notifier);
+    if (!done)
+        m_notifier->aviso(done.error(), QStringLiteral("vermelho"), 3000);
 }
 
 void MainWindow::openClients()

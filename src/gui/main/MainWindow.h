@@ -17,6 +17,7 @@ namespace corvela {
 class ClientCodePanel;
 class ClientSwitcherPanel;
 class FloatingPanels;
+class InputConventions;
 class Settings;
 class StartSequence;
 class WidgetNotifier;
@@ -31,11 +32,14 @@ class MainWindow : public QWidget
 public:
     static constexpr int Width = 1024;
     static constexpr int Height = 700;
+    static QString version() { return QStringLiteral("Prj 3.0.1j"); }
 
     explicit MainWindow(Settings& settings, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     WidgetNotifier& notifier() { return *m_notifier; }
+    // The application's input conventions, whose Delete protection a maintenance word lifts.
+    void setConventions(InputConventions* conventions) { m_conventions = conventions; }
     FloatingPanels& floating() { return *m_floating; }
 
     QWidget* startHost() const { return m_startHost; }
@@ -62,6 +66,8 @@ public:
     ClientSwitcherPanel* clientSwitcher() const { return m_switcher; }
     QPushButton* clientsButton() const { return m_clients; }
     QLabel* codeLabel() const { return m_codeLabel; }
+    QLineEdit* focusSink() const { return m_focusSink; }
+    QPushButton* publishButton() const { return m_publish; }
 
 signals:
     // The operator pressed "iniciar" on a verified client.
@@ -76,6 +82,8 @@ private:
     void conectar();
     void showVerified(bool askLogin);
     void openClients();
+    void maintenanceWord();
+    void publish();
     void iniciar();
     void release();
 
@@ -96,6 +104,8 @@ private:
     ClientCodePanel* m_codePanel = nullptr;
     ClientSwitcherPanel* m_switcher = nullptr;
     QPushButton* m_clients = nullptr;
+    QPushButton* m_publish = nullptr;
+    InputConventions* m_conventions = nullptr;
 
     QTimer m_startTimer;
     QTimer m_releaseTimer;

@@ -10,6 +10,7 @@
 #include "startup/StartSequence.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
+#include "tools/ProgramPublisher.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@ private slots:
     void lastProjectNoLongerActive();
     void lastProjectActive();
     void switcherListsActiveClientsAndSwitches();
+    void publishesTheProgramOnce();
 
 private:
     std::unique_ptr<Settings> settings() const;
@@ -282,6 +284,31 @@ void TestStartSequence::switcherListsActiveClientsAndSwitches()
     QCOMPARE(settings()->text(Settings::general(), QStringLiteral("ultimocliente")), QStringLiteral("ABCDE"));
     QCOMPARE(settings()->text(Settings::general(), QStringLiteral("codigo")), QStringLiteral("ABCDE"));
     QVERIFY(q.exec(QStringLiteral("delete from %1 where cod <> 'DEMO1'").arg(table)));
+}
+
+void TestStartSequence::publishesTheProgramOnce()
+{
+    const QString program = rootFolder() + QStringLiteral("programa.bin");
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(test::pseudoRandomBytes(5000, 9));
+    file.close();
+    auto s = settings();
+    StartSequence sequence(*s, *m_notifier);
+    QVERIFY(sequence.connectMain());
+    QVERIFY(publishProgram(*sequence.dataModule(), QStringLiteral("v1"), program, *m_notifier));
+    QVERIFY(publishProgram(*sequence.dataModule(), QStringLiteral("v2"), program, *m_notifier));
+    QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("update pronto"));
+    QSqlQuery q(root());
+    QVERIFY(q.exec(
+        QStringLiteral("select ver, massa, nfa from %1.upd where nome = 'CorvelaGr'").arg(names().main)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("v2"));
+    QCOMPARE(q.value(1).toByteArray(), test::pseudoRandomBytes(5000, 9));
+    QCOMPARE(q.value(2).toString().size(), 10);
+    QVERIFY(!q.next());
+    QVERIFY(!publishProgram(*sequence.dataModule(), QStringLiteral("v3"), program + QStringLiteral(".none"),
+                            *m_notifier));
 }
 
 QTEST_GUILESS_MAIN(TestStartSequence)
