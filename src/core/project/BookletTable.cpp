@@ -1,0 +1,134 @@
+#include "project/BookletTable.h"
+
+#include "memtable/MemTableImage.h"
+#include "project/SheetTable.h"
+
+#include <QSet>
+
+namespace corvela::project {
+
+QString positionField(int booklet)
+{
+    return u't' + QString::number(booklet);
+}
+
+QString letterField(int booklet)
+{
+    return u'g' + QString::number(booklet);
+}
+
+MemTable bookletLayout()
+{
+    QList<FieldDef> fields{{QStringLiteral("t1"), FieldType::Integer}};
+    for (int booklet = FirstBooklet; booklet <= LastBooklet; ++booklet) {
+        fields.append({positionField(booklet), FieldType::Integer});
+        fields.append({letterField(booklet), FieldType::Text, 1});
+    }
+    return MemTable(fields);
+}
+
+Result<MemTable> readBooklet(const QByteArray& blob)
+{
+    if (blob.isEmpty())
+        return bookletLayout();
+    return memtable_image::read(blob);
+}
+
+QByteArray writeBooklet(const MemTable& booklet)
+{
+    return memtable_image::write(booklet);
+}
+
+MemTable normalisedBooklet(const MemTable& booklet, int qta)
+{
+    MemTable result = bookletLayout();
+    QList<int> source;
+    for (const FieldDef& field : result.fields())
+        source.append(booklet.fieldIndex(field.name));
+    const int baseField = source.at(0);
+    if (baseField >= 0) {
+        QSet<int> seen;
+        for (int row = 0; row < booklet.rowCount(); ++row) {
+            const int question = booklet.value(row, baseField).toInt();
+            if (question < 1 || question > qta || seen.contains(question))
+                continue;
+            seen.insert(question);
+            const int target = result.appendRow();
+            for (int field = 0; field < result.fieldCount(); ++field)
+                if (source.at(field) >= 0)
+                    result.setValue(target, field, booklet.value(row, source.at(field)));
+        }
+    }
+    for (int question = 1; question <= qta; ++question)
+        if (result.find(0, question) < 0)
+            result.appendRow({question});
+    // Rows stand in question order, so row i is question i for the conversion and the copies.
+    result.sortRows({{0}});
+    return result;
+}
+
+namespace {
+
+QChar baseLetter(const QString& paddedBase, int position)
+{
+    return position >= 1 && position <= paddedBase.size() ? paddedBase.at(position - 1) : QChar(u'n');
+}
+
+} // namespace
+
+void copyBaseToBooklets(MemTable& booklet, const QString& baseKey)
+{
+    const QString base = paddedKey(storedKey(baseKey), u'n');
+    for (int row = 0; row < booklet.rowCount(); ++row)
+        for (int number = FirstBooklet; number <= LastBooklet; ++number) {
+            booklet.setValue(row, positionField(number), row + 1);
+            booklet.setValue(row, letterField(number), QString(baseLetter(base, row + 1)));
+        }
+}
+
+void refreshBookletLetters(MemTable& booklet, const QString& baseKey)
+{
+    const QString base = paddedKey(storedKey(baseKey), u'n');
+    for (int row = 0; row < booklet.rowCount(); ++row)
+        for (int number = FirstBooklet; number <= LastBooklet; ++number) {
+            const int position = booklet.integer(row, positionField(number));
+            if (position > 0)
+                booklet.setValue(row, letterField(number), QString(baseLetter(base, position)));
+        }
+}
+
+bool isBookletEdit(QChar typed)
+{
+    return typed.isDigit() || (typed >= u'A' && typed <= u'E') || typed == u'+' || typed == u'*' ||
+           typed == u' ';
+}
+
+QString convertBookletAnswers(const QString& answers, const QString& bookletNumber, const MemTable& booklet,
+                              const QString& baseKey, int length)
+{
+    bool isNumber = false;
+    const int number = bookletNumber.trimmed().toInt(&isNumber);
+    if (!isNumber || number < FirstBooklet || number > LastBooklet)
+        return answers;
+    const int baseField = booklet.fieldIndex(u"t1");
+    const int positionAt = booklet.fieldIndex(positionField(number));
+    const int letterAt = booklet.fieldIndex(letterField(number));
+    QString converted(std::max(length, 0), u'x');
+    if (baseField < 0 || positionAt < 0 || letterAt < 0)
+        return converted;
+    for (int row = 0; row < booklet.rowCount(); ++row) {
+        const int question = booklet.value(row, baseField).toInt();
+        const int position = booklet.value(row, positionAt).toInt();
+        if (question < 1 || question > converted.size() || position <= 0)
+            continue;
+        // A blank key letter matches a blank answer, as everywhere in the correction.
+        const QString letter = booklet.value(row, letterAt).toString();
+        const QChar wanted = letter.isEmpty() ? QChar(u' ') : letter.at(0);
+        const QChar given = position <= answers.size() ? answers.at(position - 1) : QChar(u' ');
+        const QChar base = question <= baseKey.size() ? baseKey.at(question - 1) : QChar(u' ');
+        converted[question - 1] = given == wanted ? base : QChar(u'n');
+    }
+    return converted;
+}
+
+} // namespace corvela::project

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/Result.h"
+#include "memtable/MemTable.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace corvela::project {
+
+// A sheet's booklet table: one row per question of the base version (t1) with, for booklets 2 to 5,
+// the question's position (tN) and its correct letter (gN) in that booklet. A position of 0 or
+// less means the booklet does not use the row.
+inline constexpr int FirstBooklet = 2;
+inline constexpr int LastBooklet = 5;
+
+MemTable bookletLayout();
+QString positionField(int booklet); // "t2".."t5"
+QString letterField(int booklet);   // "g2".."g5"
+
+// The booklet table kept in a sheet's `caderno`: a plain table image, not packed. An empty blob
+// gives an empty table; a blob that is not a table image is refused.
+Result<MemTable> readBooklet(const QByteArray& blob);
+QByteArray writeBooklet(const MemTable& booklet);
+
+// One row per question 1..qta in question order: rows of other questions (and repeats) go,
+// missing questions are appended, and columns are matched by name.
+MemTable normalisedBooklet(const MemTable& booklet, int qta);
+
+// "t1->t*": every booklet equals the base version; the letters come from the base key.
+void copyBaseToBooklets(MemTable& booklet, const QString& baseKey);
+// "Repassa Gabaritos": each booklet letter is taken again from the base key at the row's position.
+void refreshBookletLetters(MemTable& booklet, const QString& baseKey);
+// Characters typed into the booklet grid that count as an edit.
+bool isBookletEdit(QChar typed);
+
+// A student's answers in booklet order turned into base order: a right answer carries the base
+// key's letter, a wrong or blank one "n", a question the booklet does not place "x". Booklets 0 and
+// 1 (and anything that is not a booklet number) are the base version and are returned unchanged.
+QString convertBookletAnswers(const QString& answers, const QString& bookletNumber, const MemTable& booklet,
+                              const QString& baseKey, int length);
+
+} // namespace corvela::project
