@@ -33,10 +33,12 @@ const QList<Table>& dataTables()
     static const QList<Table> tables{
         {QStringLiteral("wwwKelumprojeto"),
          QStringLiteral(
-             "a varchar(1), id int NOT NULL AUTO_INCREMENT PRIMARY KEY, atv varchar(1), cod varchar(10), "
-             "proj varchar(8), projr varchar(20), ano varchar(4), descr varchar(100), cadastro varchar(30), "
-             "grupo varchar(30), conf varchar(10), nfa varchar(10), obs text, fok varchar(1), r varchar(1), "
-             "tp varchar(5), orde int, fls longblob, pontos varchar(10), nfac varchar(10), nfau varchar(10), "
+             // nfa holds the server's time as text ("yyyy-mm-dd hh:mm:ss"), not a short stamp.
+             "a varchar(1), id int NOT NULL AUTO_INCREMENT PRIMARY KEY, atv varchar(1), cod varchar(5), "
+             "proj varchar(8), projr varchar(30), ano varchar(4), descr text, cadastro varchar(40), "
+             "grupo varchar(10), conf varchar(10), nfa varchar(30), obs text, fok varchar(1), r varchar(1), "
+             "tp varchar(5), orde varchar(10), fls varchar(10), pontos int, nfac varchar(10), nfau "
+             "varchar(10), "
              "qta int, folhas longblob, regra longblob, aloca longblob")},
         {QStringLiteral("wwwLogin"),
          QStringLiteral(

@@ -1,0 +1,118 @@
+#include "project/CatalogueBatchCheck.h"
+
+#include "data/DataModule.h"
+#include "notify/Notifier.h"
+#include "project/ProjectNames.h"
+
+#include <QHash>
+
+namespace corvela::project {
+
+namespace {
+
+Result<QString> batchTable(const QString& reference)
+{
+    if (!isValidReferenceName(reference))
+        return Result<QString>::failure(QStringLiteral("projeto inválido: ") + reference.left(40));
+    return projectTable(reference, QStringLiteral("lote"));
+}
+
+} // namespace
+
+CatalogueBatchCheck::CatalogueBatchCheck(data::DataModule& module, Notifier& notifier)
+    : m_module(module), m_notifier(notifier)
+{
+}
+
+Result<QList<BatchColumnState>> CatalogueBatchCheck::state(const QString& projectName,
+                                                           const QString& reference,
+                                                           const QList<BatchSheet>& sheets)
+{
+    using Answer = Result<QList<BatchColumnState>>;
+    auto table = batchTable(reference);
+    if (!table)
+        return Answer::failure(table.error());
+    if (!isValidProjectName(projectName))
+        return Answer::failure(QStringLiteral("Nome projeto não válido,tem erro!"));
+    // The server's catalogue gives widths in characters whatever the character set.
+    auto query = m_module.exec(data::Role::Data,
+                               QStringLiteral("select column_name, character_maximum_length from "
+                                              "information_schema.columns where table_schema=database() "
+                                              "and table_name=?"),
+                               {table.value()});
+    if (!query)
+        return Answer::failure(query.error());
+    QHash<QString, int> widths;
+    while (query.value().next())
+        widths.insert(query.value().value(0).toString().toLower(),
+                      query.value().value(1).isNull() ? 0 : query.value().value(1).toInt());
+    if (widths.isEmpty())
+        return Answer::failure(QStringLiteral("não existe ") + table.value());
+
+    QList<BatchColumnState> states;
+    for (const BatchSheet& sheet : sheets) {
+        if (sheetIndex(sheetLetter(sheet.index)) == 0 || sheet.keyLength < 1)
+            return Answer::failure(QStringLiteral("folha inválida: ") + QString::number(sheet.index));
+        BatchColumnState state;
+        state.column = sheetName(projectName, sheet.index);
+        state.keyLength = sheet.keyLength;
+        state.width = widths.value(state.column.toLower(), -1);
+        states.append(state);
+    }
+    return states;
+}
+
+QString CatalogueBatchCheck::line(const BatchColumnState& state)
+{
+    if (state.width < 0)
+        return QStringLiteral("não existe folha ") + state.column;
+    return state.column + QStringLiteral("    atual:") + QString::number(state.width) +
+           QStringLiteral("     exigido:=") + QString::number(state.keyLength) +
+           (state.inLine() ? QStringLiteral("     ok") : QStringLiteral("     ATENÇÃO"));
+}
+
+Result<QStringList> CatalogueBatchCheck::verifica(const QString& projectName, const QString& reference,
+                                                  const QList<BatchSheet>& sheets)
+{
+    m_notifier.aviso(QStringLiteral("atenção"), QStringLiteral("vermelho"), 3000);
+    auto states = state(projectName, reference, sheets);
+    if (!states)
+        return Result<QStringList>::failure(states.error());
+    QStringList lines;
+    for (const BatchColumnState& s : states.value())
+        lines << line(s);
+    return lines;
+}
+
+Status CatalogueBatchCheck::realinhamento(const QString& projectName, const QString& reference,
+                                          const QList<BatchSheet>& sheets)
+{
+    m_notifier.aviso(QStringLiteral("espere.... realinhando..."), QStringLiteral("verde"), 0);
+    auto states = state(projectName, reference, sheets);
+    if (!states)
+        return Status::failure(states.error());
+    const QString table = projectTable(reference, QStringLiteral("lote"));
+    for (int i = 0; i < sheets.size(); ++i) {
+        const BatchColumnState& s = states.value().at(i);
+        const QString width = QString::number(s.keyLength);
+        if (s.width < 0) {
+            auto added =
+                m_module.exec(data::Role::Data,
+                              QStringLiteral("alter table ") + table + QStringLiteral(" add ") + s.column +
+                                  QStringLiteral(" varchar(") + width + QStringLiteral("), add chk") +
+                                  sheetLetter(sheets.at(i).index) + QStringLiteral("  int default 0"));
+            if (!added)
+                return Status::failure(added.error());
+        } else if (!s.inLine()) {
+            auto modified = m_module.exec(data::Role::Data, QStringLiteral("alter table ") + table +
+                                                                QStringLiteral(" modify ") + s.column +
+                                                                QStringLiteral(" varchar(") + width + u')');
+            if (!modified)
+                return Status::failure(modified.error());
+        }
+    }
+    m_notifier.aviso(QStringLiteral("Realinhamento Realizado..."), QStringLiteral("verde"), 5000);
+    return Status::success();
+}
+
+} // namespace corvela::project

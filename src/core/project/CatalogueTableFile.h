@@ -1,0 +1,17 @@
+#pragma once
+
+#include "common/Result.h"
+#include "memtable/MemTable.h"
+
+#include <QString>
+
+class QSqlQuery;
+
+namespace corvela::project {
+
+// Safety copies of database tables (the catalogue backup, a deleted project's batch) are memory
+// table images, so they read back with their columns whatever the server's layout was.
+Result<MemTable> tableOfQuery(QSqlQuery& query);
+Status saveTableFile(const MemTable& table, const QString& path);
+
+} // namespace corvela::project
