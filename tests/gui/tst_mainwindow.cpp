@@ -9,6 +9,7 @@
 #include "main/InputConventions.h"
 #include "main/MainWindow.h"
 #include "notify/WidgetNotifier.h"
+#include "project/ProjectScreen.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
 
@@ -182,6 +183,7 @@ void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
         QSignalSpy started(&w, &MainWindow::iniciarRequested);
         QTest::mouseClick(w.iniciarButton(), Qt::LeftButton);
         QCOMPARE(started.size(), 1);
+        QVERIFY(w.projectScreen() && w.projectScreen()->isVisible());
         QVERIFY(QDir(folders::client(QStringLiteral("DEMO1"))).exists());
     }
     QVERIFY(test::dropInstallation(db.value(), names()));

@@ -63,6 +63,8 @@ public:
     Outcome conectar();
     const ClientInfo& client() const { return m_client; }
     data::DataModule* dataModule() const { return m_module.get(); }
+    // The installation's keys, once "conectar" has read them.
+    const KeyStore* keys() const { return m_keys.get(); }
     // Starts what the main database needs (the local server, the keys, the main block) and opens it.
     Status connectMain();
 

@@ -10,6 +10,10 @@
 #include "main/FloatingPanels.h"
 #include "main/InputConventions.h"
 #include "notify/WidgetNotifier.h"
+#include "project/AnswerKeyScreen.h"
+#include "project/Catalogue.h"
+#include "project/ProjectScreen.h"
+#include "project/SheetSet.h"
 #include "startup/StartSequence.h"
 #include "tools/ProgramPublisher.h"
 
@@ -334,7 +338,46 @@ void MainWindow::iniciar()
         m_iniciar->show();
         return;
     }
+    showProjectScreen();
     emit iniciarRequested();
+}
+
+void MainWindow::showProjectScreen()
+{
+    if (!m_projectScreen) {
+        const ClientInfo& client = m_sequence->client();
+        m_catalogue = std::make_unique<project::Catalogue>(*m_sequence->dataModule(), *m_notifier, m_settings,
+                                                           client.code, folders::client(client.code));
+        m_projectScreen = new ProjectScreen(*m_catalogue, *m_notifier, m_startHost);
+        m_projectScreen->setGeometry(m_startHost->rect());
+        connect(m_projectScreen, &ProjectScreen::answerKeysRequested, this, &MainWindow::openAnswerKeys);
+        connect(m_projectScreen, &ProjectScreen::projectOpened, this,
+                [this](const project::ProjectContext& context) { m_openProject = context; });
+    }
+    const ProjectStart& start = m_sequence->project();
+    if (start.offerLastProject)
+        m_projectScreen->offerLastProject(start.name);
+    showScreen(m_projectScreen);
+}
+
+void MainWindow::openAnswerKeys()
+{
+    if (m_openProject.projr.isEmpty() || !m_sequence->keys())
+        return;
+    auto key = m_sequence->keys()->blobKey(QStringLiteral("project"));
+    if (!key)
+        return;
+    delete m_answerKeys;
+    m_sheets = std::make_unique<project::SheetSet>(*m_sequence->dataModule(), *m_notifier, key.value());
+    if (!m_sheets->abreFolhas(m_openProject.proj, m_openProject.projr))
+        return;
+    m_answerKeys = new AnswerKeyScreen(*m_sheets, *m_notifier, m_projectHost);
+    m_answerKeys->setGeometry(m_projectHost->rect());
+    connect(m_answerKeys, &AnswerKeyScreen::closed, this, [this] {
+        m_projectHost->hide();
+        showScreen(m_projectScreen);
+    });
+    showScreen(m_answerKeys);
 }
 
 } // namespace corvela

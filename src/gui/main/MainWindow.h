@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ProjectContext.h"
+
 #include <QColor>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +20,12 @@ class ClientCodePanel;
 class ClientSwitcherPanel;
 class FloatingPanels;
 class InputConventions;
+class ProjectScreen;
+class AnswerKeyScreen;
+namespace project {
+class Catalogue;
+class SheetSet;
+} // namespace project
 class Settings;
 class StartSequence;
 class WidgetNotifier;
@@ -68,6 +76,8 @@ public:
     QLabel* codeLabel() const { return m_codeLabel; }
     QLineEdit* focusSink() const { return m_focusSink; }
     QPushButton* publishButton() const { return m_publish; }
+    ProjectScreen* projectScreen() const { return m_projectScreen; }
+    AnswerKeyScreen* answerKeyScreen() const { return m_answerKeys; }
 
 signals:
     // The operator pressed "iniciar" on a verified client.
@@ -85,6 +95,8 @@ private:
     void maintenanceWord();
     void publish();
     void iniciar();
+    void showProjectScreen();
+    void openAnswerKeys();
     void release();
 
     Settings& m_settings;
@@ -106,6 +118,11 @@ private:
     QPushButton* m_clients = nullptr;
     QPushButton* m_publish = nullptr;
     InputConventions* m_conventions = nullptr;
+    std::unique_ptr<project::Catalogue> m_catalogue;
+    std::unique_ptr<project::SheetSet> m_sheets;
+    ProjectScreen* m_projectScreen = nullptr;
+    AnswerKeyScreen* m_answerKeys = nullptr;
+    project::ProjectContext m_openProject;
 
     QTimer m_startTimer;
     QTimer m_releaseTimer;

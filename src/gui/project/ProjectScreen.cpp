@@ -1,0 +1,126 @@
+#include "project/ProjectScreen.h"
+
+#include "project/Catalogue.h"
+#include "project/CatalogueScreen.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvela {
+
+ProjectScreen::ProjectScreen(project::Catalogue& catalogue, Notifier& notifier, QWidget* parent)
+    : QWidget(parent), m_catalogue(catalogue),
+      m_catalogueScreen(new CatalogueScreen(catalogue, notifier, this)),
+      m_projects(new QPushButton(QStringLiteral("Projetos"), this)), m_lastPanel(new QFrame(this)),
+      m_lastProject(new QPushButton(m_lastPanel)), m_name(new QLabel(this)), m_description(new QLabel(this)),
+      m_points(new QLabel(this)), m_actionsSwitch(new QCheckBox(QStringLiteral("ações"), this))
+{
+    setObjectName(QStringLiteral("Pprojeto"));
+    setAutoFillBackground(true);
+    m_lastPanel->setFrameShape(QFrame::Box);
+    auto* last = new QHBoxLayout(m_lastPanel);
+    last->addWidget(new QLabel(QStringLiteral("último aberto:"), m_lastPanel));
+    last->addWidget(m_lastProject);
+    m_lastPanel->hide();
+    auto* close = new QPushButton(QStringLiteral("fechar"), this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_projects);
+    top->addWidget(m_lastPanel);
+    top->addWidget(m_name);
+    top->addWidget(m_actionsSwitch);
+    top->addWidget(m_description, 1);
+    top->addWidget(m_points);
+    top->addWidget(close);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addWidget(buildActions());
+    column->addWidget(m_catalogueScreen, 1);
+
+    connect(m_projects, &QPushButton::clicked, this, &ProjectScreen::toggleCatalogue);
+    connect(m_lastProject, &QPushButton::clicked, this, &ProjectScreen::abreUltimo);
+    connect(m_actionsSwitch, &QCheckBox::toggled, m_actions, &QWidget::setVisible);
+    connect(close, &QPushButton::clicked, this, &ProjectScreen::fecha);
+    connect(m_catalogueScreen, &CatalogueScreen::opened, this, &ProjectScreen::adopt);
+    connect(m_catalogueScreen, &CatalogueScreen::projectForgotten, this, &ProjectScreen::forget);
+    connect(m_catalogueScreen, &CatalogueScreen::deleting, this,
+            [this] { m_actionsSwitch->setChecked(false); });
+    connect(m_catalogueScreen, &CatalogueScreen::rosterTableChosen, this, [this](const QString& table) {
+        if (m_open)
+            m_open->rosterTable = table;
+    });
+}
+
+QWidget* ProjectScreen::buildActions()
+{
+    m_actions = new QFrame(this);
+    m_actions->setObjectName(QStringLiteral("Pacoes"));
+    auto* row = new QHBoxLayout(m_actions);
+    row->addWidget(new QLabel(QStringLiteral("Ações sequenciais para correção"), m_actions));
+    m_answerKeys = new QPushButton(QStringLiteral("1º gabaritos"), m_actions);
+    row->addWidget(m_answerKeys);
+    row->addStretch(1);
+    connect(m_answerKeys, &QPushButton::clicked, this, &ProjectScreen::answerKeysRequested);
+    m_actions->hide();
+    return m_actions;
+}
+
+void ProjectScreen::offerLastProject(const QString& name)
+{
+    m_lastProject->setText(name);
+    m_lastPanel->setVisible(!name.isEmpty());
+}
+
+void ProjectScreen::adopt(const project::ProjectContext& context)
+{
+    m_open = context;
+    m_name->setText(context.proj);
+    m_description->setText(context.description);
+    m_points->setText(QString::number(context.points));
+    // The catalogue remembered it as this client's last project.
+    offerLastProject(context.proj);
+    m_actionsSwitch->setChecked(true);
+    emit projectOpened(context);
+}
+
+void ProjectScreen::forget()
+{
+    m_open.reset();
+    m_name->clear();
+    m_description->clear();
+    m_points->clear();
+    m_actionsSwitch->setChecked(false);
+}
+
+void ProjectScreen::toggleCatalogue()
+{
+    if (m_catalogueScreen->isVisible()) {
+        m_catalogueScreen->hide();
+        return;
+    }
+    m_catalogueScreen->mostra(m_open ? m_open->projr : QString(), m_open ? m_open->proj : QString());
+}
+
+void ProjectScreen::abreUltimo()
+{
+    auto context = m_catalogue.abreUltimo();
+    if (context) {
+        adopt(context.value());
+        return;
+    }
+    // The catalogue has said why; a shortcut that cannot open its project is offered no more.
+    offerLastProject(QString());
+}
+
+void ProjectScreen::fecha()
+{
+    m_catalogueScreen->hide();
+    hide();
+    emit closed();
+}
+
+} // namespace corvela

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "project/ProjectContext.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace corvela {
+
+class CatalogueScreen;
+class Notifier;
+namespace project {
+class Catalogue;
+}
+
+// The project screen: the open project's name and points, the last-project shortcut, the
+// "Projetos" button that shows the catalogue screen, and the actions panel that leads the operator
+// through the work on the open project.
+class ProjectScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProjectScreen(project::Catalogue& catalogue, Notifier& notifier, QWidget* parent);
+
+    // The start sequence offers the last project opened by this client; an empty name offers none.
+    void offerLastProject(const QString& name);
+    const std::optional<project::ProjectContext>& openProject() const { return m_open; }
+
+    CatalogueScreen* catalogueScreen() const { return m_catalogueScreen; }
+    QPushButton* projectsButton() const { return m_projects; }
+    QFrame* lastProjectPanel() const { return m_lastPanel; }
+    QPushButton* lastProjectButton() const { return m_lastProject; }
+    QLabel* projectLabel() const { return m_name; }
+    QCheckBox* actionsSwitch() const { return m_actionsSwitch; }
+    QWidget* actionsPanel() const { return m_actions; }
+    QPushButton* answerKeysButton() const { return m_answerKeys; }
+
+signals:
+    void projectOpened(const project::ProjectContext& context);
+    void answerKeysRequested();
+    // "fechar": the screen is hidden and the start panel offers "iniciar" again.
+    void closed();
+
+private:
+    QWidget* buildActions();
+    void adopt(const project::ProjectContext& context);
+    void forget();
+    void toggleCatalogue();
+    void abreUltimo();
+    void fecha();
+
+    project::Catalogue& m_catalogue;
+    std::optional<project::ProjectContext> m_open;
+
+    CatalogueScreen* m_catalogueScreen;
+    QPushButton* m_projects;
+    QFrame* m_lastPanel;
+    QPushButton* m_lastProject;
+    QLabel* m_name;
+    QLabel* m_description;
+    QLabel* m_points;
+    QCheckBox* m_actionsSwitch;
+    QWidget* m_actions = nullptr;
+    QPushButton* m_answerKeys = nullptr;
+};
+
+} // namespace corvela

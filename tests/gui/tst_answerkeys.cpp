@@ -1,0 +1,324 @@
+#include "core/data/ScratchDatabase.h"
+#include "data/DataModule.h"
+#include "local/LocalSchema.h"
+#include "notify/RecordingNotifier.h"
+#include "project/AnswerKeyScreen.h"
+#include "project/BookletGrid.h"
+#include "project/KeyGridWidget.h"
+#include "project/SheetLetterButtons.h"
+#include "project/SheetSet.h"
+#include "project/SheetTable.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace corvela;
+using namespace corvela::project;
+
+namespace {
+
+const QByteArray projectKey = QByteArrayLiteral("chave dos projetos");
+const QString projectName = QStringLiteral("Prova");
+
+} // namespace
+
+class TestAnswerKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typing_data();
+    void typing();
+    void sheetsKeepTheirKeys();
+    void textBox();
+    void clicksAndArrows();
+    void closing_data();
+    void closing();
+    void booklets();
+
+private:
+    QString reference() const { return projectName + u'_' + QString::number(m_id); }
+    std::unique_ptr<SheetSet> openSheets();
+    int storedPoints() const;
+    void type(const QString& keys);
+
+    test::ScratchDatabase m_db;
+    bool m_hasDatabase = false;
+    int m_id = 0;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<data::DataModule> m_module;
+    std::unique_ptr<SheetSet> m_sheets;
+    std::unique_ptr<AnswerKeyScreen> m_screen;
+};
+
+void TestAnswerKeys::initTestCase()
+{
+    m_hasDatabase = m_db.create();
+    if (!m_hasDatabase)
+        return;
+    for (const local_schema::Table& table : local_schema::dataTables())
+        if (table.name == u"wwwKelumprojeto")
+            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+}
+
+// Every case works on a fresh two-sheet project shown in a fresh screen.
+void TestAnswerKeys::init()
+{
+    if (!m_hasDatabase)
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    m_notifier.clear();
+    data::ConnectionSettings settings;
+    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
+    m_module = std::make_unique<data::DataModule>(settings, m_notifier);
+    m_module->connections().setPollInterval(std::chrono::milliseconds(10));
+    m_module->connections().setBlock(data::Role::Data, m_db.block());
+    QVERIFY(m_module->conecta(data::Role::Data));
+
+    ++m_id;
+    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "
+                                    "values (%1, 'A', '00001', '%2', '%3', '2', 0)")
+                         .arg(m_id)
+                         .arg(projectName, reference())));
+    m_sheets = openSheets();
+    QVERIFY(m_sheets);
+    m_screen = std::make_unique<AnswerKeyScreen>(*m_sheets, m_notifier, nullptr);
+    m_screen->resize(640, 560);
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+}
+
+void TestAnswerKeys::cleanup()
+{
+    m_screen.reset();
+    m_sheets.reset();
+    m_module.reset();
+}
+
+std::unique_ptr<SheetSet> TestAnswerKeys::openSheets()
+{
+    auto sheets = std::make_unique<SheetSet>(*m_module, m_notifier, projectKey);
+    if (!sheets->abreFolhas(projectName, reference()))
+        return nullptr;
+    return sheets;
+}
+
+int TestAnswerKeys::storedPoints() const
+{
+    return m_db
+        .value(QStringLiteral("select pontos from wwwKelumprojeto where projr = '%1'").arg(reference()))
+        .toInt();
+}
+
+void TestAnswerKeys::type(const QString& keys)
+{
+    QTest::keyClicks(m_screen->grid(), keys);
+}
+
+void TestAnswerKeys::typing_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("digits, zero as blank, lower case, f ignored") << "130ef"
+                                                                  << "AC E" << true;
+    QTest::newRow("every letter both ways") << "abcde12345ABCDE"
+                                            << "ABCDEABCDEABCDE" << true;
+    QTest::newRow("annulled and equal marks") << "+*="
+                                              << "+*=" << true;
+    QTest::newRow("backspace and blank leave gaps") << "ab\bc d"
+                                                    << "AB C D" << true;
+    QTest::newRow("trailing blanks are not questions") << "a00  "
+                                                       << "A" << true;
+    QTest::newRow("nothing taken") << "fxz9!"
+                                   << "" << false;
+    QTest::newRow("past question 120 back to 1")
+        << QString(120, u'a') + u'b' << u'B' + QString(119, u'A') << true;
+}
+
+void TestAnswerKeys::typing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    QFETCH(bool, edited);
+    QVERIFY(!m_screen->gravaButton()->isEnabled());
+    type(keys);
+
+    QCOMPARE(m_screen->keyBox()->text(), expected);
+    QCOMPARE(m_screen->countLabel()->text(), QStringLiteral("qta %1").arg(expected.size()));
+    for (int q = 0; q < expected.size(); ++q)
+        QCOMPARE(m_screen->keyGrid().cell(q / 10, q % 10 + 1), expected.at(q));
+    // Only a taken key counts as an edit.
+    QCOMPARE(m_screen->gravaButton()->isEnabled(), edited);
+    if (!edited)
+        return;
+
+    QTest::mouseClick(m_screen->gravaButton(), Qt::LeftButton);
+    QVERIFY(m_notifier.hasAviso(QStringLiteral("Gabaritos. Ok.,")));
+    QVERIFY(!m_screen->gravaButton()->isEnabled());
+    const std::unique_ptr<SheetSet> reopened = openSheets();
+    QVERIFY(reopened);
+    QCOMPARE(storedKey(reopened->key(1)), expected);
+    QCOMPARE(reopened->questionCount(1), int(expected.size()));
+    QCOMPARE(storedPoints(), int(expected.size()));
+}
+
+void TestAnswerKeys::sheetsKeepTheirKeys()
+{
+    QCOMPARE(m_screen->letterButtons()->sheetCount(), 2);
+    QCOMPARE(m_screen->letterButtons()->button(1)->text(), QStringLiteral("A"));
+    type(QStringLiteral("12"));
+
+    QTest::mouseClick(m_screen->letterButtons()->button(2), Qt::LeftButton);
+    QCOMPARE(m_sheets->currentSheet(), 2);
+    QCOMPARE(m_screen->sheetLabel()->text(), QStringLiteral("Prova_B"));
+    QCOMPARE(m_screen->keyBox()->text(), QString());
+    QCOMPARE(m_screen->keyGrid().cell(0, 1), QChar(u' '));
+    // The sheet left behind still has to be saved.
+    QVERIFY(m_screen->gravaButton()->isEnabled());
+    type(QStringLiteral("333"));
+
+    QTest::mouseClick(m_screen->letterButtons()->button(1), Qt::LeftButton);
+    QCOMPARE(m_screen->keyBox()->text(), QStringLiteral("AB"));
+    QVERIFY(m_screen->letterButtons()->button(1)->isChecked());
+    QVERIFY(!m_screen->letterButtons()->button(2)->isChecked());
+
+    QTest::mouseClick(m_screen->gravaButton(), Qt::LeftButton);
+    const std::unique_ptr<SheetSet> reopened = openSheets();
+    QVERIFY(reopened);
+    QCOMPARE(storedKey(reopened->key(1)), QStringLiteral("AB"));
+    QCOMPARE(storedKey(reopened->key(2)), QStringLiteral("CCC"));
+    QCOMPARE(storedPoints(), 5);
+}
+
+void TestAnswerKeys::textBox()
+{
+    type(QStringLiteral("eeeeeeee"));
+    QLineEdit* box = m_screen->keyBox();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("  AB+*E "));
+    QTest::keyClick(box, Qt::Key_Return);
+
+    QCOMPARE(box->text(), QStringLiteral("AB+*E"));
+    QCOMPARE(m_screen->countLabel()->text(), QStringLiteral("qta 5"));
+    const QString shown = QStringLiteral("AB+*E ");
+    for (int column = 1; column <= shown.size(); ++column)
+        QCOMPARE(m_screen->keyGrid().cell(0, column), shown.at(column - 1));
+    QCOMPARE(storedKey(m_sheets->key(1)), QStringLiteral("AB+*E"));
+    QVERIFY(m_screen->gravaButton()->isEnabled());
+}
+
+void TestAnswerKeys::clicksAndArrows()
+{
+    KeyGridWidget* grid = m_screen->grid();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(2, 4).center());
+    QCOMPARE(m_screen->questionLabel()->text(), QStringLiteral("questão 24"));
+    type(QStringLiteral("e"));
+    QCOMPARE(m_screen->questionLabel()->text(), QStringLiteral("questão 25"));
+
+    QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(m_screen->keyGrid().cursor(), 14);
+    type(QStringLiteral("b"));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(11, 10).center());
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(m_screen->keyGrid().cursor(), 120);
+
+    const QString key = m_sheets->key(1);
+    QCOMPARE(key.at(13), QChar(u'B'));
+    QCOMPARE(key.at(23), QChar(u'E'));
+    QCOMPARE(storedKey(key).size(), 24);
+}
+
+void TestAnswerKeys::closing_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved on yes") << true;
+    QTest::newRow("dropped on no") << false;
+}
+
+void TestAnswerKeys::closing()
+{
+    QFETCH(bool, save);
+    type(QStringLiteral("ab"));
+    m_notifier.scriptAnswers({save});
+    m_screen->fecha();
+
+    QCOMPARE(m_notifier.entries(RecordingNotifier::Kind::Pergunta).size(), 1);
+    QCOMPARE(m_notifier.entries(RecordingNotifier::Kind::Pergunta).first().text,
+             QStringLiteral("salvar Gabaritos?"));
+    QVERIFY(m_screen->isHidden());
+    const std::unique_ptr<SheetSet> reopened = openSheets();
+    QVERIFY(reopened);
+    QCOMPARE(storedKey(reopened->key(1)), save ? QStringLiteral("AB") : QString());
+    QCOMPARE(storedPoints(), save ? 2 : 0);
+}
+
+void TestAnswerKeys::booklets()
+{
+    type(QStringLiteral("abc"));
+    BookletGrid* booklets = m_screen->booklets();
+    QTableWidget* table = booklets->table();
+    QVERIFY(!table->isEnabled());
+
+    m_notifier.scriptAnswers({false});
+    booklets->bookletSwitch()->click();
+    QVERIFY(!booklets->bookletSwitch()->isChecked());
+    QVERIFY(!table->isEnabled());
+
+    m_notifier.scriptAnswers({true});
+    booklets->bookletSwitch()->click();
+    QVERIFY(booklets->bookletSwitch()->isChecked());
+    QCOMPARE(m_db.value(QStringLiteral("select fok from wwwKelumprojeto where projr = '%1'").arg(reference()))
+                 .toString(),
+             QStringLiteral("S"));
+    QVERIFY(table->isEnabled());
+    QCOMPARE(table->rowCount(), 3);
+    QVERIFY(!booklets->saveButton()->isEnabled());
+
+    const MemTable& shown = m_sheets->booklet();
+    const int t2 = shown.fieldIndex(u"t2");
+    const int g2 = shown.fieldIndex(u"g2");
+    const int t3 = shown.fieldIndex(u"t3");
+    const int g3 = shown.fieldIndex(u"g3");
+    m_notifier.scriptAnswers({true});
+    QTest::mouseClick(booklets->copyButton(), Qt::LeftButton);
+    QCOMPARE(table->item(1, t2)->text(), QStringLiteral("2"));
+    QCOMPARE(table->item(2, g2)->text(), QStringLiteral("C"));
+    QVERIFY(booklets->saveButton()->isEnabled());
+    QTest::mouseClick(booklets->saveButton(), Qt::LeftButton);
+    QVERIFY(!booklets->saveButton()->isEnabled());
+
+    // Only characters a booklet holds count as an edit; a position that is not a number is dropped.
+    table->item(0, t3)->setText(QStringLiteral("x"));
+    QCOMPARE(table->item(0, t3)->text(), QString());
+    QVERIFY(!booklets->saveButton()->isEnabled());
+    table->item(0, t3)->setText(QStringLiteral("3"));
+    QVERIFY(booklets->saveButton()->isEnabled());
+    table->item(0, g3)->setText(QStringLiteral("E"));
+    QTest::mouseClick(booklets->saveButton(), Qt::LeftButton);
+
+    const std::unique_ptr<SheetSet> reopened = openSheets();
+    QVERIFY(reopened);
+    QVERIFY(reopened->bookletsOn());
+    const MemTable& stored = reopened->booklet();
+    QCOMPARE(stored.rowCount(), 3);
+    QCOMPARE(stored.integer(0, u"t3"), 3);
+    QCOMPARE(stored.text(0, u"g3"), QStringLiteral("E"));
+    QCOMPARE(stored.integer(1, u"t2"), 2);
+    QCOMPARE(stored.text(2, u"g2"), QStringLiteral("C"));
+}
+
+QTEST_MAIN(TestAnswerKeys)
+#include "tst_answerkeys.moc"
