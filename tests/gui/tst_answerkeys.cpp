@@ -1,6 +1,5 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "local/LocalSchema.h"
 #include "notify/RecordingNotifier.h"
 #include "project/AnswerKeyScreen.h"
 #include "project/BookletGrid.h"
@@ -67,9 +66,7 @@ void TestAnswerKeys::initTestCase()
     m_hasDatabase = m_db.create();
     if (!m_hasDatabase)
         return;
-    for (const local_schema::Table& table : local_schema::dataTables())
-        if (table.name == u"wwwKelumprojeto")
-            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    QVERIFY(m_db.createCatalogue());
 }
 
 // Every case works on a fresh two-sheet project shown in a fresh screen.
@@ -78,12 +75,8 @@ void TestAnswerKeys::init()
     if (!m_hasDatabase)
         QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_notifier.clear();
-    data::ConnectionSettings settings;
-    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
-    m_module = std::make_unique<data::DataModule>(settings, m_notifier);
-    m_module->connections().setPollInterval(std::chrono::milliseconds(10));
-    m_module->connections().setBlock(data::Role::Data, m_db.block());
-    QVERIFY(m_module->conecta(data::Role::Data));
+    m_module = m_db.connectedModule(m_notifier);
+    QVERIFY(m_module);
 
     ++m_id;
     QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "

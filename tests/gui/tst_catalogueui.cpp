@@ -1,7 +1,6 @@
 #include "config/Settings.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "local/LocalSchema.h"
 #include "main/InputConventions.h"
 #include "notify/RecordingNotifier.h"
 #include "project/Catalogue.h"
@@ -90,22 +89,13 @@ void TestCatalogueUi::initTestCase()
         QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     qApp->installEventFilter(&m_conventions);
-    data::ConnectionSettings settings;
-    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
-    m_module = std::make_unique<data::DataModule>(settings, m_notifier);
-    m_module->connections().setPollInterval(std::chrono::milliseconds(10));
-    m_module->connections().setBlock(data::Role::Data, m_db.block());
-    m_module->connections().setBlock(data::Role::Main, m_db.block());
-    QVERIFY(m_module->conecta(data::Role::Data));
-    QVERIFY(m_module->conecta(data::Role::Main));
+    m_module = m_db.connectedModule(m_notifier);
+    QVERIFY(m_module);
 }
 
 void TestCatalogueUi::init()
 {
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS wwwKelumprojeto")));
-    for (const local_schema::Table& table : local_schema::dataTables())
-        if (table.name == u"wwwKelumprojeto")
-            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    QVERIFY(m_db.createCatalogue());
     const QString clientFolder =
         m_dir.filePath(QStringLiteral("Cliente%1_%2/").arg(kClient).arg(QTest::currentTestFunction()));
     QVERIFY(QDir().mkpath(clientFolder));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/BlockCipher.h"
+#include "data/DataModule.h"
+#include "local/LocalSchema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,6 +11,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QTest>
+
+#include <memory>
 
 namespace corvela::test {
 
@@ -86,6 +90,32 @@ public:
                        .arg(m_name, table))
                    .toInt() == 1;
     }
+    // The project catalogue exactly as provisioning creates it, empty.
+    bool createCatalogue() const
+    {
+        if (!run(QStringLiteral("DROP TABLE IF EXISTS wwwKelumprojeto, wwwKelumprojetoExcluido")))
+            return false;
+        for (const local_schema::Table& table : local_schema::dataTables())
+            if (table.name == u"wwwKelumprojeto")
+                return run(local_schema::createStatement(m_name, table));
+        return false;
+    }
+
+    // A data module whose data and main roles both reach this database, already connected.
+    std::unique_ptr<data::DataModule> connectedModule(Notifier& notifier) const
+    {
+        data::ConnectionSettings settings;
+        settings.cipherKey = QString::fromLatin1(kCipherKey);
+        auto module = std::make_unique<data::DataModule>(settings, notifier);
+        module->connections().setPollInterval(std::chrono::milliseconds(10));
+        for (data::Role role : {data::Role::Data, data::Role::Main}) {
+            module->connections().setBlock(role, block());
+            if (!module->conecta(role))
+                return nullptr;
+        }
+        return module;
+    }
+
     // Ends a connection from the server side, as a server restart or a network cut would.
     bool kill(qlonglong connectionId) const
     {

@@ -1,6 +1,5 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "local/LocalSchema.h"
 #include "memtable/TablePacking.h"
 #include "notify/RecordingNotifier.h"
 #include "project/BookletTable.h"
@@ -67,9 +66,7 @@ void TestSheets::initTestCase()
     m_hasDatabase = m_db.create();
     if (!m_hasDatabase)
         return;
-    for (const local_schema::Table& table : local_schema::dataTables())
-        if (table.name == u"wwwKelumprojeto")
-            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    QVERIFY(m_db.createCatalogue());
     QVERIFY(m_db.hasTable(QStringLiteral("wwwKelumprojeto")));
 }
 
@@ -78,13 +75,9 @@ void TestSheets::init()
     m_notifier.clear();
     if (!m_hasDatabase)
         return;
-    data::ConnectionSettings settings;
-    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
-    m_module = std::make_unique<data::DataModule>(settings, m_notifier);
-    m_module->connections().setPollInterval(std::chrono::milliseconds(10));
-    m_module->connections().setBlock(data::Role::Data, m_db.block());
     // A project is opened only after the data database answered.
-    QVERIFY(m_module->conecta(data::Role::Data));
+    m_module = m_db.connectedModule(m_notifier);
+    QVERIFY(m_module);
 }
 
 void TestSheets::cleanup()
