@@ -3,6 +3,7 @@
 #include "codecs/PackedBlob.h"
 #include "data/Dialect.h"
 #include "data/SqlNames.h"
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QDateTime>
@@ -84,8 +85,7 @@ bool DataModule::conectaKelum(bool on)
 bool DataModule::conectaComum()
 {
     if (m_commonBlock.isEmpty()) {
-        m_connections.notifier().aviso(QStringLiteral("conexão comum não definida"),
-                                       QStringLiteral("vermelho"), 3000);
+        m_connections.notifier().aviso(QStringLiteral("conexão comum não definida"), notice::red, 3000);
         return false;
     }
     m_connections.setBlock(Role::Common, m_commonBlock);
@@ -120,7 +120,7 @@ bool DataModule::conectaBoleWeb(bool on, const QString& block, const QString& cl
             m_connections.setBlock(Role::Web, QString());
         return false;
     }
-    m_connections.notifier().aviso(QStringLiteral("conectando boletim Web"), QStringLiteral("verde"), 0);
+    m_connections.notifier().aviso(QStringLiteral("conectando boletim Web"), notice::green, 0);
     m_connections.setBlock(Role::Web, block);
     if (!m_connections.conecta(Role::Web))
         return false;
@@ -129,7 +129,7 @@ bool DataModule::conectaBoleWeb(bool on, const QString& block, const QString& cl
         if (tables)
             m_webTablesChecked = clientCode;
         else
-            m_connections.notifier().aviso(tables.error(), QStringLiteral("vermelho"), 3000);
+            m_connections.notifier().aviso(tables.error(), notice::red, 3000);
     }
     return true;
 }

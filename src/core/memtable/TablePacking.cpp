@@ -2,6 +2,7 @@
 
 #include "codecs/PackedBlob.h"
 #include "memtable/MemTableImage.h"
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 namespace corvela {
@@ -50,7 +51,7 @@ bool compressMem(PackMode mode, QByteArrayView key, QByteArray& stream, MemTable
     }
     }
     qWarning("compressMem: %s", qPrintable(error));
-    notifier.aviso(QStringLiteral("erro de compressão"), QStringLiteral("vermelho"), 2000);
+    notifier.aviso(QStringLiteral("erro de compressão"), notice::red, 2000);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueTableFile.h"
 #include "project/CatalogueTransaction.h"
@@ -19,9 +20,6 @@
 namespace corvela::project {
 
 namespace {
-
-const QString red = QStringLiteral("vermelho");
-const QString green = QStringLiteral("verde");
 
 QString catalogue()
 {
@@ -54,7 +52,7 @@ Catalogue::Catalogue(data::DataModule& module, Notifier& notifier, Settings& set
 
 QString Catalogue::refuse(const QString& message, int durationMs)
 {
-    m_notifier.aviso(message, red, durationMs);
+    m_notifier.aviso(message, notice::red, durationMs);
     return message;
 }
 
@@ -78,11 +76,11 @@ Result<QList<CatalogueRow>> Catalogue::run(const CatalogueQuery& query)
 
 Result<QList<CatalogueRow>> Catalogue::mostra(const CatalogueFilter& filter, const QString& openProjr)
 {
-    m_notifier.aviso(QStringLiteral("espere carregar projetos"), green, 0);
+    m_notifier.aviso(QStringLiteral("espere carregar projetos"), notice::green, 0);
     auto rows = filtra(filter);
     if (!rows)
         return rows;
-    m_notifier.aviso(QStringLiteral("carregando Grupos"), QStringLiteral("azul"), 0);
+    m_notifier.aviso(QStringLiteral("carregando Grupos"), notice::blue, 0);
     const bool listed = std::any_of(rows.value().cbegin(), rows.value().cend(),
                                     [&](const CatalogueRow& row) { return row.projr == openProjr; });
     if (!listed)
@@ -466,7 +464,8 @@ Result<std::optional<CatalogueRow>> Catalogue::duplica(const CatalogueRow& curre
         return Answer::failure(copy ? QStringLiteral("não localiza projeto ") + projr : copy.error());
     m_notifier.avisoModal(QStringLiteral("Projeto duplicado ") + proj + QStringLiteral(" ->") + projr,
                           QStringLiteral("aviso"));
-    m_notifier.aviso(QStringLiteral("novo projeto duplicado possui id=") + QString::number(id), green, 5000);
+    m_notifier.aviso(QStringLiteral("novo projeto duplicado possui id=") + QString::number(id), notice::green,
+                     5000);
     return copy.value();
 }
 
@@ -517,14 +516,14 @@ void Catalogue::backupBatch(const QString& projr, const QString& folder)
     const QString batch = projectTable(projr, QStringLiteral("lote"));
     auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from ") + batch);
     if (!rows) {
-        m_notifier.aviso(rows.error(), red, 3000);
+        m_notifier.aviso(rows.error(), notice::red, 3000);
         return;
     }
     auto table = tableOfQuery(rows.value());
     const Status saved = table ? saveTableFile(table.value(), folder + batch + QStringLiteral(".BACKUP"))
                                : Status::failure(table.error());
     if (!saved)
-        m_notifier.aviso(saved.error(), red, 3000);
+        m_notifier.aviso(saved.error(), notice::red, 3000);
 }
 
 Result<bool> Catalogue::apaga(const CatalogueRow& current)
@@ -564,7 +563,7 @@ Result<bool> Catalogue::apaga(const CatalogueRow& current)
 
 Result<QString> Catalogue::backup()
 {
-    m_notifier.aviso(QStringLiteral("fazendo backup..."), green, 0);
+    m_notifier.aviso(QStringLiteral("fazendo backup..."), notice::green, 0);
     auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from ") + catalogue());
     if (!rows)
         return failed<QString>(refuse(rows.error(), 3000));

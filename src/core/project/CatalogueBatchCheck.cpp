@@ -1,6 +1,7 @@
 #include "project/CatalogueBatchCheck.h"
 
 #include "data/DataModule.h"
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/ProjectNames.h"
 
@@ -74,7 +75,7 @@ QString CatalogueBatchCheck::line(const BatchColumnState& state)
 Result<QStringList> CatalogueBatchCheck::verifica(const QString& projectName, const QString& reference,
                                                   const QList<BatchSheet>& sheets)
 {
-    m_notifier.aviso(QStringLiteral("atenção"), QStringLiteral("vermelho"), 3000);
+    m_notifier.aviso(QStringLiteral("atenção"), notice::red, 3000);
     auto states = state(projectName, reference, sheets);
     if (!states)
         return Result<QStringList>::failure(states.error());
@@ -87,7 +88,7 @@ Result<QStringList> CatalogueBatchCheck::verifica(const QString& projectName, co
 Status CatalogueBatchCheck::realinhamento(const QString& projectName, const QString& reference,
                                           const QList<BatchSheet>& sheets)
 {
-    m_notifier.aviso(QStringLiteral("espere.... realinhando..."), QStringLiteral("verde"), 0);
+    m_notifier.aviso(QStringLiteral("espere.... realinhando..."), notice::green, 0);
     auto states = state(projectName, reference, sheets);
     if (!states)
         return Status::failure(states.error());
@@ -111,7 +112,7 @@ Status CatalogueBatchCheck::realinhamento(const QString& projectName, const QStr
                 return Status::failure(modified.error());
         }
     }
-    m_notifier.aviso(QStringLiteral("Realinhamento Realizado..."), QStringLiteral("verde"), 5000);
+    m_notifier.aviso(QStringLiteral("Realinhamento Realizado..."), notice::green, 5000);
     return Status::success();
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "memtable/TablePacking.h"
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/BookletTable.h"
 #include "project/ProjectNames.h"
@@ -9,14 +10,6 @@
 #include "project/SheetTable.h"
 
 namespace corvela::project {
-
-namespace {
-
-const QString red = QStringLiteral("vermelho");
-const QString blue = QStringLiteral("azul");
-const QString green = QStringLiteral("verde");
-
-} // namespace
 
 SheetSet::SheetSet(data::DataModule& module, Notifier& notifier, QByteArray projectKey)
     : m_module(module), m_notifier(notifier), m_projectKey(std::move(projectKey)),
@@ -29,11 +22,11 @@ bool SheetSet::abreFolhas(const QString& projectName, const QString& reference)
     m_open = false;
     auto found = readSheetRecord(m_module, reference);
     if (!found) {
-        m_notifier.aviso(found.error(), red, 3000);
+        m_notifier.aviso(found.error(), notice::red, 3000);
         return false;
     }
     if (!found.value()) {
-        m_notifier.aviso(QStringLiteral("não localiza projeto ") + projectName, red, 3000);
+        m_notifier.aviso(QStringLiteral("não localiza projeto ") + projectName, notice::red, 3000);
         return false;
     }
     const SheetRecord& record = *found.value();
@@ -53,7 +46,7 @@ bool SheetSet::abreFolhas(const QString& projectName, const QString& reference)
         m_sheets = conformSheets(stored);
     }
     if (fitSheetCount(m_sheets, m_name, record.sheetCount)) {
-        m_notifier.aviso(QStringLiteral("recalculando folhas"), blue, 0);
+        m_notifier.aviso(QStringLiteral("recalculando folhas"), notice::blue, 0);
         if (!storeSheets())
             return false;
     }
@@ -143,7 +136,7 @@ bool SheetSet::storeSheets()
 {
     const Status stored = writeSheets(m_module, m_reference, packTable(m_sheets, m_projectKey));
     if (!stored)
-        m_notifier.aviso(stored.error(), red, 3000);
+        m_notifier.aviso(stored.error(), notice::red, 3000);
     return stored.ok();
 }
 
@@ -151,7 +144,7 @@ bool SheetSet::saveSheets()
 {
     if (!m_open)
         return false;
-    m_notifier.aviso(QStringLiteral("gravando folhas Web. Espere..."), green, 0);
+    m_notifier.aviso(QStringLiteral("gravando folhas Web. Espere..."), notice::green, 0);
     int points = 0;
     for (int row = 0; row < m_sheets.rowCount(); ++row) {
         const QString key = storedKey(m_keys.at(row));
@@ -162,12 +155,12 @@ bool SheetSet::saveSheets()
     const Status stored =
         writeSheetsAndPoints(m_module, m_reference, packTable(m_sheets, m_projectKey), points);
     if (!stored) {
-        m_notifier.aviso(stored.error(), red, 3000);
+        m_notifier.aviso(stored.error(), notice::red, 3000);
         return false;
     }
     if (m_basicRuleRebuild)
         m_basicRuleRebuild();
-    m_notifier.aviso(QStringLiteral("Ok..."), blue, 1000);
+    m_notifier.aviso(QStringLiteral("Ok..."), notice::blue, 1000);
     return true;
 }
 
@@ -178,10 +171,10 @@ bool SheetSet::gravaFolhas()
 
 bool SheetSet::saveWithMessages()
 {
-    m_notifier.aviso(QStringLiteral("Salvando gabaritos. Espere..,"), green, 0);
+    m_notifier.aviso(QStringLiteral("Salvando gabaritos. Espere..,"), notice::green, 0);
     if (!saveSheets())
         return false;
-    m_notifier.aviso(QStringLiteral("Gabaritos. Ok.,"), green, 1000);
+    m_notifier.aviso(QStringLiteral("Gabaritos. Ok.,"), notice::green, 1000);
     return true;
 }
 
@@ -198,7 +191,7 @@ bool SheetSet::ativaCadernos(bool on)
         return m_bookletsOn;
     const Status written = writeBookletSwitch(m_module, m_reference, on);
     if (!written) {
-        m_notifier.aviso(written.error(), red, 3000);
+        m_notifier.aviso(written.error(), notice::red, 3000);
         return m_bookletsOn;
     }
     m_bookletsOn = on;
@@ -216,7 +209,7 @@ void SheetSet::loadBooklet()
     }
     auto stored = readBooklet(m_sheets.value(row, sheet_field::booklet).toByteArray());
     if (!stored)
-        m_notifier.aviso(stored.error(), red, 3000);
+        m_notifier.aviso(stored.error(), notice::red, 3000);
     m_booklet = normalisedBooklet(stored ? stored.value() : bookletLayout(), currentQuestionCount());
 }
 

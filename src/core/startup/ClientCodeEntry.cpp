@@ -1,5 +1,6 @@
 #include "startup/ClientCodeEntry.h"
 
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 namespace corvela {
@@ -8,11 +9,11 @@ ClientCodeEntry::Outcome ClientCodeEntry::submit(const QString& code, Notifier& 
 {
     ++m_attempts;
     if (m_attempts > 3) {
-        notifier.aviso(QStringLiteral("Solicite código válido..."), QStringLiteral("vermelho"), 3000);
+        notifier.aviso(QStringLiteral("Solicite código válido..."), notice::red, 3000);
         return Outcome::Exhausted;
     }
     if (!isComplete(code.trimmed())) {
-        notifier.aviso(QStringLiteral("código erro..."), QStringLiteral("vermelho"), 3000);
+        notifier.aviso(QStringLiteral("código erro..."), notice::red, 3000);
         return Outcome::Refused;
     }
     return Outcome::Accepted;

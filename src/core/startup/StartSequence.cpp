@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "local/LocalServer.h"
 #include "local/MainBlockFile.h"
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "startup/ClientCodeEntry.h"
 
@@ -15,14 +16,6 @@
 #include <QSqlRecord>
 
 namespace corvela {
-
-namespace {
-
-const QString red = QStringLiteral("vermelho");
-const QString blue = QStringLiteral("azul");
-const QString green = QStringLiteral("verde");
-
-} // namespace
 
 StartSequence::StartSequence(Settings& settings, Notifier& notifier)
     : m_settings(settings), m_notifier(notifier)
@@ -41,7 +34,7 @@ QString StartSequence::storedCodeText() const
 
 StartSequence::Outcome StartSequence::fail(const QString& message, int durationMs, Outcome outcome)
 {
-    m_notifier.aviso(message, red, durationMs);
+    m_notifier.aviso(message, notice::red, durationMs);
     return outcome;
 }
 
@@ -54,7 +47,7 @@ Status StartSequence::startLocalServer()
             rootFolder(), m_settings.number(Settings::general(), QStringLiteral("portaLocal")));
     if (m_localServer->isRunning())
         return Status::success();
-    m_notifier.aviso(QStringLiteral("iniciando servidor local..."), blue, 0);
+    m_notifier.aviso(QStringLiteral("iniciando servidor local..."), notice::blue, 0);
     return m_localServer->start(LocalServer::Launch::Child);
 }
 
@@ -87,7 +80,7 @@ Status StartSequence::connectMain()
         return server;
     if (const Status ready = prepare(); !ready)
         return ready;
-    m_notifier.aviso(QStringLiteral("Conecta Kelum ..."), blue, 0);
+    m_notifier.aviso(QStringLiteral("Conecta Kelum ..."), notice::blue, 0);
     if (!m_module->conectaKelum(true))
         return Status::failure(QStringLiteral("Não conecta registro Kelum"));
     return Status::success();
@@ -96,7 +89,7 @@ Status StartSequence::connectMain()
 Result<QList<ClientEntry>> StartSequence::clients()
 {
     using R = Result<QList<ClientEntry>>;
-    m_notifier.aviso(QStringLiteral("espere abrir clientes"), green, 0);
+    m_notifier.aviso(QStringLiteral("espere abrir clientes"), notice::green, 0);
     if (const Status main = connectMain(); !main)
         return R::failure(main.error());
     auto q =
@@ -126,11 +119,11 @@ StartSequence::Outcome StartSequence::conectar()
     const QString code =
         ClientCodeEntry::usableStoredCode(m_settings.text(Settings::general(), QStringLiteral("codigo")));
     if (!ClientCodeEntry::isComplete(code)) {
-        m_notifier.aviso(QStringLiteral("digite código de cliente"), green, 10000);
+        m_notifier.aviso(QStringLiteral("digite código de cliente"), notice::green, 10000);
         return Outcome::NeedCode;
     }
 
-    m_notifier.aviso(QStringLiteral("verifica cliente..."), blue, 0);
+    m_notifier.aviso(QStringLiteral("verifica cliente..."), notice::blue, 0);
     if (const Status main = connectMain(); !main)
         return fail(main.error(), 3000);
 
@@ -152,7 +145,7 @@ StartSequence::Outcome StartSequence::conectar()
     m_settings.setText(Settings::general(), QStringLiteral("grupo"), m_client.group);
     m_settings.setFlag(Settings::general(), QStringLiteral("ledgrupo"), !m_client.group.isEmpty());
 
-    m_notifier.aviso(QStringLiteral("Verifica Conexões .."), blue, 0);
+    m_notifier.aviso(QStringLiteral("Verifica Conexões .."), notice::blue, 0);
     auto serverKey = m_keys->blobKey(QStringLiteral("server"));
     auto boleKey = m_keys->blobKey(QStringLiteral("bole"));
     auto server = m_module->blocks().serverBlob(row.value(4).toByteArray(), serverKey.value());
@@ -172,17 +165,17 @@ StartSequence::Outcome StartSequence::conectar()
     if (!m_client.group.isEmpty() && !m_module->conectaGrupo(m_module->groupBlock()))
         return fail(QStringLiteral("não conecta grupo ") + m_client.group, 2000);
 
-    m_notifier.aviso(QStringLiteral("Verificado ok"), blue, 3000);
+    m_notifier.aviso(QStringLiteral("Verificado ok"), notice::blue, 3000);
     m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
     return Outcome::Verified;
 }
 
 bool StartSequence::iniciar()
 {
-    m_notifier.aviso(QStringLiteral("carregando projetos"), green, 0);
+    m_notifier.aviso(QStringLiteral("carregando projetos"), notice::green, 0);
     QDir().mkpath(folders::client(m_client.code));
     if (!m_module || !m_module->verificaConexao(QStringLiteral("Dados"))) {
-        m_notifier.aviso(QStringLiteral("não conecta Cliente"), red, 3000);
+        m_notifier.aviso(QStringLiteral("não conecta Cliente"), notice::red, 3000);
         return false;
     }
     conectarProjeto();
@@ -202,7 +195,7 @@ void StartSequence::conectarProjeto()
                        "tp,orde,fls,pontos,nfac,nfau,qta from wwwKelumprojeto where projr = ?"),
         {m_project.reference});
     if (!q) {
-        m_notifier.aviso(QStringLiteral("não conectou projeto"), red, 3000);
+        m_notifier.aviso(QStringLiteral("não conectou projeto"), notice::red, 3000);
         return;
     }
     m_project.catalogueOpen = true;
@@ -214,11 +207,11 @@ void StartSequence::conectarProjeto()
         m_settings.setText(section, QStringLiteral("UltimoabertoR"), {});
         m_project.name.clear();
         m_project.reference.clear();
-        m_notifier.aviso(QStringLiteral("precisa ativar algum projeto"), QStringLiteral("amarelo"), 4000);
+        m_notifier.aviso(QStringLiteral("precisa ativar algum projeto"), notice::yellow, 4000);
         return;
     }
     m_project.offerLastProject = m_settings.flag(Settings::config(), QStringLiteral("LembrarUlt"));
-    m_notifier.aviso(QStringLiteral("conectou projeto ") + m_project.name, blue, 3000);
+    m_notifier.aviso(QStringLiteral("conectou projeto ") + m_project.name, notice::blue, 3000);
 }
 
 } // namespace corvela

@@ -2,6 +2,7 @@
 
 #include "codecs/TimeStamp.h"
 #include "data/DataModule.h"
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@ Status publishProgram(data::DataModule& module, const QString& version, const QS
     if (!program.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("não lê o programa ") + programPath);
     const QByteArray bytes = program.readAll();
-    notifier.aviso(QStringLiteral("espere update"), QStringLiteral("azul"), 0);
+    notifier.aviso(QStringLiteral("espere update"), notice::blue, 0);
     if (!module.conectaKelum(true))
         return Status::failure(QStringLiteral("Não conecta registro Kelum"));
 
@@ -38,7 +39,7 @@ Status publishProgram(data::DataModule& module, const QString& version, const QS
         db.rollback();
         return Status::failure(QStringLiteral("update falhou"));
     }
-    notifier.aviso(QStringLiteral("update pronto"), QStringLiteral("azul"), 5000);
+    notifier.aviso(QStringLiteral("update pronto"), notice::blue, 5000);
     return Status::success();
 }
 

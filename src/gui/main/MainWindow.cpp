@@ -9,6 +9,7 @@
 #include "main/ClientSwitcherPanel.h"
 #include "main/FloatingPanels.h"
 #include "main/InputConventions.h"
+#include "notify/NoticeColours.h"
 #include "notify/WidgetNotifier.h"
 #include "project/AnswerKeyScreen.h"
 #include "project/Catalogue.h"
@@ -157,7 +158,7 @@ void MainWindow::buildStartPanel()
     connect(m_codePanel, &ClientCodePanel::accepted, this, [this](const QString& code) {
         m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
         if (!m_settings.lastWrite())
-            m_notifier->aviso(m_settings.lastWrite().error(), QStringLiteral("vermelho"), 3000);
+            m_notifier->aviso(m_settings.lastWrite().error(), notice::red, 3000);
         conectar();
     });
     connect(m_codePanel, &ClientCodePanel::closed, this, [this] { m_conectar->show(); });
@@ -299,7 +300,7 @@ void MainWindow::maintenanceWord()
         m_conventions->setDeletionAllowed(!m_conventions->deletionAllowed());
         m_notifier->aviso(m_conventions->deletionAllowed() ? QStringLiteral("apagar ligado")
                                                            : QStringLiteral("apagar desligado"),
-                          QStringLiteral("amarelo"), 2000);
+                          notice::yellow, 2000);
     } else if (word == keys.value().maintenanceWord(QStringLiteral("publicar"))) {
         m_publish->setVisible(!m_publish->isVisible());
     }
@@ -310,20 +311,20 @@ void MainWindow::publish()
     if (!m_sequence)
         return;
     if (const Status main = m_sequence->connectMain(); !main) {
-        m_notifier->aviso(main.error(), QStringLiteral("vermelho"), 3000);
+        m_notifier->aviso(main.error(), notice::red, 3000);
         return;
     }
     const Status done = publishProgram(*m_sequence->dataModule(), version(),
                                        QCoreApplication::applicationFilePath(), *m_notifier);
     if (!done)
-        m_notifier->aviso(done.error(), QStringLiteral("vermelho"), 3000);
+        m_notifier->aviso(done.error(), notice::red, 3000);
 }
 
 void MainWindow::openClients()
 {
     auto clients = m_sequence->clients();
     if (!clients) {
-        m_notifier->aviso(clients.error(), QStringLiteral("vermelho"), 3000);
+        m_notifier->aviso(clients.error(), notice::red, 3000);
         return;
     }
     m_switcher->open(clients.value(), m_settings.text(Settings::general(), QStringLiteral("ultimocliente")));

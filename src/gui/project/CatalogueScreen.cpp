@@ -1,5 +1,6 @@
 #include "project/CatalogueScreen.h"
 
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/Catalogue.h"
 #include "project/CatalogueDelegate.h"
@@ -423,7 +424,7 @@ void CatalogueScreen::fecha()
 
 void CatalogueScreen::report(const QString& error)
 {
-    m_notifier.aviso(error, QStringLiteral("vermelho"), 3000);
+    m_notifier.aviso(error, notice::red, 3000);
 }
 
 } // namespace corvela

@@ -1,5 +1,6 @@
 #include "project/ProjectEditor.h"
 
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/Catalogue.h"
 #include "project/ProjectNames.h"
@@ -134,7 +135,7 @@ void ProjectEditor::cutGroup(const QString& text)
     if (text.size() <= MaxGroup)
         return;
     m_group->setText(text.left(MaxGroup));
-    m_notifier.aviso(QStringLiteral("máximo 10 caracteres"), QStringLiteral("vermelho"), 3000);
+    m_notifier.aviso(QStringLiteral("máximo 10 caracteres"), notice::red, 3000);
 }
 
 void ProjectEditor::grava()
