@@ -9,6 +9,7 @@
 #include "local/MainBlockFile.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
+#include "project/CatalogueRow.h"
 #include "startup/ClientCodeEntry.h"
 
 #include <QDir>
@@ -189,11 +190,10 @@ void StartSequence::conectarProjeto()
     m_project.name = m_settings.text(section, QStringLiteral("Ultimoaberto"));
     m_project.reference = m_settings.text(section, QStringLiteral("UltimoabertoR"));
 
-    auto q = m_module->exec(
-        data::Role::Data,
-        QStringLiteral("select a,id,atv,cod,proj,projr,ano,descr,cadastro,grupo,conf,nfa,obs,fok,r,"
-                       "tp,orde,fls,pontos,nfac,nfau,qta from wwwKelumprojeto where projr = ?"),
-        {m_project.reference});
+    auto q = m_module->exec(data::Role::Data,
+                            QStringLiteral("select ") + project::catalogueColumns() +
+                                QStringLiteral(" from wwwKelumprojeto where projr = ?"),
+                            {m_project.reference});
     if (!q) {
         m_notifier.aviso(QStringLiteral("não conectou projeto"), notice::red, 3000);
         return;
@@ -201,7 +201,8 @@ void StartSequence::conectarProjeto()
     m_project.catalogueOpen = true;
     if (m_project.reference.isEmpty())
         return;
-    const bool active = q.value().next() && q.value().value(2).toString() == u"A";
+    const QList<project::CatalogueRow> rows = project::catalogueRows(q.value());
+    const bool active = !rows.isEmpty() && rows.first().atv == u"A";
     if (!active) {
         m_settings.setText(section, QStringLiteral("Ultimoaberto"), {});
         m_settings.setText(section, QStringLiteral("UltimoabertoR"), {});
