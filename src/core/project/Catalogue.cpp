@@ -511,19 +511,23 @@ QString Catalogue::deletedFolder(const QString& projr) const
     return m_clientFolder + projr + QStringLiteral("_APAGADO ") + stamp::shortStamp() + u'/';
 }
 
-void Catalogue::backupBatch(const QString& projr, const QString& folder)
+bool Catalogue::backupBatch(const QString& projr, const QString& folder)
 {
     const QString batch = projectTable(projr, QStringLiteral("lote"));
+    // A project that never read a card has no batch to keep.
+    if (!m_module.verificaDB(batch))
+        return true;
     auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from ") + batch);
     if (!rows) {
         m_notifier.aviso(rows.error(), notice::red, 3000);
-        return;
+        return false;
     }
     auto table = tableOfQuery(rows.value());
     const Status saved = table ? saveTableFile(table.value(), folder + batch + QStringLiteral(".BACKUP"))
                                : Status::failure(table.error());
     if (!saved)
         m_notifier.aviso(saved.error(), notice::red, 3000);
+    return bool(saved);
 }
 
 Result<bool> Catalogue::apaga(const CatalogueRow& current)
@@ -551,12 +555,14 @@ Result<bool> Catalogue::apaga(const CatalogueRow& current)
     QDir client(m_clientFolder);
     if (!client.exists(current.projr) || !client.rename(current.projr, QDir(folder).dirName()))
         QDir().mkpath(folder);
-    if (m_notifier.pergunta(QStringLiteral("Deseja fazer backup ") + current.proj + QStringLiteral(" ?")))
-        backupBatch(current.projr, folder);
-
+    // A batch whose requested copy could not be written stays in the database: nothing is lost.
+    const bool keepBatch =
+        m_notifier.pergunta(QStringLiteral("Deseja fazer backup ") + current.proj + QStringLiteral(" ?")) &&
+        !backupBatch(current.projr, folder);
     // A project that never read a card has no batch table; that is no failure of the deletion.
-    (void)m_module.exec(data::Role::Data, QStringLiteral("drop table if exists ") +
-                                              projectTable(current.projr, QStringLiteral("lote")));
+    if (!keepBatch)
+        (void)m_module.exec(data::Role::Data, QStringLiteral("drop table if exists ") +
+                                                  projectTable(current.projr, QStringLiteral("lote")));
     m_notifier.mTempo(current.projr + QStringLiteral(" apagado"), QStringLiteral("aviso"), 2000);
     return true;
 }

@@ -93,7 +93,8 @@ private:
     // The grid's row by its id and its reference name, so a stale grid cannot move another row.
     Result<int> moveToDeleted(int id, const QString& projr);
     QString deletedFolder(const QString& projr) const;
-    void backupBatch(const QString& projr, const QString& folder);
+    // Writes the batch's safety copy into the folder; false when a batch exists and its copy failed.
+    bool backupBatch(const QString& projr, const QString& folder);
     // Shows a refusal or an error in red and gives its text back for the failure value.
     QString refuse(const QString& message, int durationMs);
 

@@ -67,6 +67,7 @@ private slots:
     void duplicateFailureLeavesNoCopy();
     void deleteMovesRow();
     void deleteWithoutFolder();
+    void failedBatchCopyKeepsTheBatch();
     void deleteFailure_data();
     void deleteFailure();
     void backupHoldsEveryRow();
@@ -789,6 +790,25 @@ void TestCatalogue::deleteMovesRow()
     QVERIFY(m_catalogue->apaga(*other.value()));
     QCOMPARE(rows(QStringLiteral("wwwKelumprojetoExcluido")), 2);
     QCOMPARE(rows(QStringLiteral("wwwKelumprojeto")), 0);
+}
+
+void TestCatalogue::failedBatchCopyKeepsTheBatch()
+{
+    const int id = seed(QStringLiteral("Guarda"), QStringLiteral("A"));
+    const QString projr = QStringLiteral("Guarda_%1").arg(id);
+    QVERIFY(
+        m_db.run(QStringLiteral("CREATE TABLE %1_lote (na varchar(10), Guarda_A varchar(20))").arg(projr)));
+    QVERIFY(m_db.run(QStringLiteral("INSERT INTO %1_lote VALUES ('1','ABCDE')").arg(projr)));
+    QVERIFY(m_catalogue->abre(projr));
+    // A folder where the copy's file should go makes the copy fail, whatever the user's rights.
+    QVERIFY(QDir().mkpath(m_clientFolder + projr + u'/' + projr + QStringLiteral("_lote.BACKUP")));
+    auto row = m_catalogue->find(projr);
+    QVERIFY(row && row.value());
+    m_notifier.scriptAnswers({true, true, true});
+    QVERIFY(m_catalogue->apaga(*row.value()));
+    QCOMPARE(rows(QStringLiteral("wwwKelumprojeto")), 0);
+    QVERIFY(m_db.hasTable(projr + QStringLiteral("_lote")));
+    QCOMPARE(m_notifier.lastAviso().colour, QStringLiteral("vermelho"));
 }
 
 void TestCatalogue::deleteWithoutFolder()
