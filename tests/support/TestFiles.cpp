@@ -22,4 +22,13 @@ QByteArray pseudoRandomBytes(int size, quint32 seed)
     return out;
 }
 
+QByteArray sampleText(int lines)
+{
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += "Questao " + QByteArray::number(i) + ": marque a alternativa " + char('A' + i * 7 % 5) +
+                " na folha de respostas.\n";
+    return text;
+}
+
 } // namespace corvela::test

@@ -11,4 +11,8 @@ QString sourcePath(const QString& relative);
 // Deterministic pseudo-random bytes for fixtures that must be the same on every run.
 QByteArray pseudoRandomBytes(int size, quint32 seed);
 
+// Lines of answer-sheet prose, repetitive as real text is; the lh5 known answer was made from it,
+// so its wording must not change.
+QByteArray sampleText(int lines);
+
 } // namespace corvela::test

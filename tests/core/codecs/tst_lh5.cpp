@@ -66,21 +66,12 @@ QByteArray bits(const char* pattern)
     return out;
 }
 
-QByteArray textBytes(int lines)
-{
-    QByteArray text;
-    for (int i = 0; i < lines; ++i)
-        text += "Questao " + QByteArray::number(i) + ": marque a alternativa " + char('A' + i * 7 % 5) +
-                " na folha de respostas.\n";
-    return text;
-}
-
 // Incompressible stretches, text, runs and repeats, some from beyond the 8 KiB window: several
 // blocks of 65535 items and every kind of item.
 QByteArray mixedBytes()
 {
     const QByteArray noise = test::pseudoRandomBytes(64 * 1024, 99);
-    const QByteArray text = textBytes(40);
+    const QByteArray text = test::sampleText(40);
     QByteArray out;
     for (int round = 0; out.size() < 200 * 1024; ++round) {
         out += noise.mid(round * 6007 % (noise.size() - 6000), 6000);
@@ -124,7 +115,7 @@ const char* const kLiteralThenLongMatch =
     "0000 0000"            // P: the single symbol 0 (offset 0, distance 1)
     "0 1";                 // 'a', match
 
-// textBytes(60) as another LHA implementation codes it: jlha (Debian's jlha-utils), `jlha co5`,
+// test::sampleText(60) as another LHA implementation codes it: jlha (Debian's jlha-utils), `jlha co5`,
 // the data part of the -lh5- entry.
 const char* const kJlhaText60 =
     "00b15b75a1c6d4e1bef0063acb4924db6ccf00381e72470812c6a16dc78ea311dd6b5e8cfbfda0000201993d3bd72ce9"
@@ -148,7 +139,7 @@ private slots:
         QTest::newRow("one byte") << QByteArray("x");
         QTest::newRow("three bytes") << QByteArray("abc");
         QTest::newRow("300 equal bytes") << QByteArray(300, 'z');
-        QTest::newRow("repeated text") << textBytes(500);
+        QTest::newRow("repeated text") << test::sampleText(500);
         QTest::newRow("random 100 KB") << test::pseudoRandomBytes(100 * 1024, 7);
         QTest::newRow("200 KB mix") << mixedBytes();
         QTest::newRow("gapped alphabet") << gappedBytes();
@@ -192,7 +183,7 @@ private slots:
 
     void compressesRedundantData()
     {
-        const QByteArray text = textBytes(2000);
+        const QByteArray text = test::sampleText(2000);
         QVERIFY(lh5::encode(text).size() < text.size() / 4);
         QVERIFY(lh5::encode(QByteArray(1 << 20, '\0')).size() < 4096);
     }
@@ -243,7 +234,7 @@ private slots:
 
     void decodesAnotherEncoder()
     {
-        const QByteArray expected = textBytes(60);
+        const QByteArray expected = test::sampleText(60);
         const Result<QByteArray> decoded = lh5::decode(QByteArray::fromHex(kJlhaText60), expected.size());
         QVERIFY2(decoded.ok(), qPrintable(decoded.error()));
         QCOMPARE(decoded.value(), expected);
@@ -260,7 +251,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("coded");
         QTest::addColumn<qint64>("originalSize");
-        const QByteArray text = textBytes(300);
+        const QByteArray text = test::sampleText(300);
         const QByteArray codedText = lh5::encode(text);
         const qint64 textSize = text.size();
 
@@ -309,7 +300,7 @@ private slots:
     void flippedBits()
     {
         // Damage in the trees may still decode to something; it must never decode to another size.
-        const QByteArray text = textBytes(200);
+        const QByteArray text = test::sampleText(200);
         const QByteArray coded = lh5::encode(text);
         int failures = 0;
         for (int bit = 0; bit < 16 * 8; ++bit) {

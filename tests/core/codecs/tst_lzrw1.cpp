@@ -52,15 +52,6 @@ QList<QByteArray> chunksOf(const QByteArray& data)
     return chunks;
 }
 
-QByteArray textBytes(int lines)
-{
-    QByteArray text;
-    for (int i = 0; i < lines; ++i)
-        text += "Question " + QByteArray::number(i) + ": mark answer " + char('A' + i * 7 % 5) +
-                " on the sheet, one mark only.\n";
-    return text;
-}
-
 } // namespace
 
 class TstLzrw1 : public QObject
@@ -186,7 +177,7 @@ void TstLzrw1::choosesStoredOnlyWhenCodingDoesNotPay_data()
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<bool>("stored");
 
-    QTest::newRow("text") << textBytes(300) << false;
+    QTest::newRow("text") << test::sampleText(300) << false;
     QTest::newRow("long run") << QByteArray(kPiece, '\0') << false;
     QTest::newRow("random") << test::pseudoRandomBytes(5000, 7) << true;
     QTest::newRow("random, full piece") << test::pseudoRandomBytes(int(kPiece), 8) << true;
@@ -210,11 +201,11 @@ void TstLzrw1::roundTripsThroughContainer_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("pieces");
 
-    QByteArray mixed = textBytes(1000) + QByteArray(5000, 'r') + test::pseudoRandomBytes(40000, 3);
-    mixed += QByteArray(17, 's') + textBytes(200) + QByteArray(4096, 't');
+    QByteArray mixed = test::sampleText(1000) + QByteArray(5000, 'r') + test::pseudoRandomBytes(40000, 3);
+    mixed += QByteArray(17, 's') + test::sampleText(200) + QByteArray(4096, 't');
     mixed = mixed.left(100000);
     QCOMPARE(mixed.size(), 100000);
-    const QByteArray fullPiece = textBytes(1000).left(kPiece);
+    const QByteArray fullPiece = test::sampleText(1000).left(kPiece);
     QCOMPARE(fullPiece.size(), kPiece);
 
     QTest::newRow("empty") << QByteArray() << 0;
@@ -224,7 +215,7 @@ void TstLzrw1::roundTripsThroughContainer_data()
         << QByteArray(QByteArray(15, 'a') + QByteArray(16, 'b') + QByteArray(4095, 'c') +
                       QByteArray(4096, 'd') + QByteArray(8191, 'e'))
         << 1;
-    QTest::newRow("text") << textBytes(300) << 1;
+    QTest::newRow("text") << test::sampleText(300) << 1;
     QTest::newRow("random") << test::pseudoRandomBytes(1000, 1) << 1;
     QTest::newRow("exactly one piece") << fullPiece << 1;
     QTest::newRow("one byte over a piece") << test::pseudoRandomBytes(int(kPiece) + 1, 2) << 2;
@@ -303,7 +294,7 @@ void TstLzrw1::rejectsCorruptContainers()
 
 void TstLzrw1::holderWritesTempFileAndRemovesIt()
 {
-    const QByteArray data = textBytes(2000);
+    const QByteArray data = test::sampleText(2000);
     QString first;
     {
         EmbeddedFileHolder holder(QStringLiteral("ModeloRegra"), writeEmbedded(data),
@@ -363,7 +354,7 @@ void TstLzrw1::holderTakesFirstFreeCounter()
 
 void TstLzrw1::holderReportsCorruptContainer()
 {
-    QByteArray data = writeEmbedded(textBytes(50));
+    QByteArray data = writeEmbedded(test::sampleText(50));
     data.chop(1);
     EmbeddedFileHolder holder(QStringLiteral("ModeloRegra"), data, QStringLiteral(".regra"));
     const Result<QString> path = holder.extract();
@@ -374,7 +365,7 @@ void TstLzrw1::holderReportsCorruptContainer()
 
 void TstLzrw1::storesExistingFile()
 {
-    const QByteArray data = textBytes(3000);
+    const QByteArray data = test::sampleText(3000);
     const QString path = QDir(m_temp->path()).filePath(QStringLiteral("modelo.regra"));
     {
         QFile file(path);
