@@ -25,7 +25,8 @@ public:
     // The key of a blob kind (project, help, report, main, server, bole).
     Result<QByteArray> blobKey(const QString& name) const;
     Result<QString> cipherKey(const QString& name) const;
-    // A maintenance word ("apagar": deletion in catalogue grids, "publicar": program publishing);
+    // A maintenance word ("apagar": deletion in catalogue grids, "publicar": program publishing,
+    // "materiaRemover"/"materiaCores"/"materiaTudo": the subjects screen's code box);
     // empty when the installation has none, which leaves that control hidden for good.
     QString maintenanceWord(const QString& name) const { return m_maintenance.value(name); }
 

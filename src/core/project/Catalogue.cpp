@@ -4,9 +4,9 @@
 #include "config/Settings.h"
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
+#include "data/TableFile.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
-#include "project/CatalogueTableFile.h"
 #include "project/CatalogueTransaction.h"
 #include "project/CatalogueYears.h"
 #include "project/ProjectNames.h"
@@ -522,9 +522,10 @@ bool Catalogue::backupBatch(const QString& projr, const QString& folder)
         m_notifier.aviso(rows.error(), notice::red, 3000);
         return false;
     }
-    auto table = tableOfQuery(rows.value());
-    const Status saved = table ? saveTableFile(table.value(), folder + batch + QStringLiteral(".BACKUP"))
-                               : Status::failure(table.error());
+    auto table = data::tableOfQuery(rows.value());
+    const Status saved = table
+                             ? data::saveTableFile(table.value(), folder + batch + QStringLiteral(".BACKUP"))
+                             : Status::failure(table.error());
     if (!saved)
         m_notifier.aviso(saved.error(), notice::red, 3000);
     return bool(saved);
@@ -573,12 +574,12 @@ Result<QString> Catalogue::backup()
     auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from ") + catalogue());
     if (!rows)
         return failed<QString>(refuse(rows.error(), 3000));
-    auto table = tableOfQuery(rows.value());
+    auto table = data::tableOfQuery(rows.value());
     if (!table)
         return failed<QString>(refuse(table.error(), 3000));
     const QString path =
         m_clientFolder + QStringLiteral("Projetos") + stamp::shortStamp() + QStringLiteral(".bck");
-    const Status saved = saveTableFile(table.value(), path);
+    const Status saved = data::saveTableFile(table.value(), path);
     if (!saved)
         return failed<QString>(refuse(saved.error(), 3000));
     m_notifier.aviso(QStringLiteral("backup:") + path, QStringLiteral("ambar"), 5000);

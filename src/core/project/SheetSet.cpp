@@ -85,6 +85,19 @@ int SheetSet::questionCount(int sheet) const
     return row < 0 ? 0 : m_sheets.integer(row, sheet_field::questions);
 }
 
+QByteArray SheetSet::allocation(int sheet) const
+{
+    const int row = rowOf(sheet);
+    return row < 0 ? QByteArray() : m_sheets.value(row, sheet_field::allocation).toByteArray();
+}
+
+void SheetSet::setAllocation(int sheet, const QByteArray& image)
+{
+    const int row = rowOf(sheet);
+    if (row >= 0)
+        m_sheets.setValue(row, sheet_field::allocation, image);
+}
+
 void SheetSet::setaFolha(int sheet)
 {
     selecionaFolha(sheetLetter(sheet));

@@ -41,6 +41,10 @@ public:
     // A sheet's new key; its question count follows.
     void setKey(int sheet, const QString& key);
     int questionCount(int sheet) const;
+    // A sheet's question allocation to sectors: a memory table image kept in the sheet table and
+    // saved with it by gravaFolhas().
+    QByteArray allocation(int sheet) const;
+    void setAllocation(int sheet, const QByteArray& image);
 
     // Makes a sheet current by number or letter; one that is not in the table selects the first.
     // With booklets on, the sheet's booklet table is loaded into the booklet grid.

@@ -1,7 +1,8 @@
-#include "project/CatalogueTableFile.h"
+#include "data/TableFile.h"
 
 #include "memtable/MemTableImage.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlField>
@@ -10,7 +11,7 @@
 
 #include <algorithm>
 
-namespace corvela::project {
+namespace corvela::data {
 
 namespace {
 
@@ -76,4 +77,12 @@ Status saveTableFile(const MemTable& table, const QString& path)
     return Status::success();
 }
 
-} // namespace corvela::project
+Result<MemTable> loadTableFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<MemTable>::failure(QStringLiteral("não abre ") + path);
+    return memtable_image::read(file.readAll());
+}
+
+} // namespace corvela::data

@@ -7,11 +7,12 @@
 
 class QSqlQuery;
 
-namespace corvela::project {
+namespace corvela::data {
 
-// Safety copies of database tables (the catalogue backup, a deleted project's batch) are memory
+// Saved copies of database tables (backups, snapshots, a deleted project's batch) are memory
 // table images, so they read back with their columns whatever the server's layout was.
 Result<MemTable> tableOfQuery(QSqlQuery& query);
 Status saveTableFile(const MemTable& table, const QString& path);
+Result<MemTable> loadTableFile(const QString& path);
 
-} // namespace corvela::project
+} // namespace corvela::data
