@@ -4,8 +4,10 @@
 #include "project/AnswerKeyScreen.h"
 #include "project/BookletGrid.h"
 #include "project/KeyGridWidget.h"
+#include "project/SheetCursor.h"
 #include "project/SheetLetterButtons.h"
 #include "project/SheetSet.h"
+#include "project/SheetStepButton.h"
 #include "project/SheetTable.h"
 
 #include <QAbstractButton>
@@ -40,6 +42,8 @@ private slots:
     void typing_data();
     void typing();
     void sheetsKeepTheirKeys();
+    void stepButtons_data();
+    void stepButtons();
     void textBox();
     void clicksAndArrows();
     void closing_data();
@@ -58,6 +62,7 @@ private:
     RecordingNotifier m_notifier;
     std::unique_ptr<data::DataModule> m_module;
     std::unique_ptr<SheetSet> m_sheets;
+    SheetCursor m_cursor;
     std::unique_ptr<AnswerKeyScreen> m_screen;
 };
 
@@ -85,7 +90,8 @@ void TestAnswerKeys::init()
                          .arg(projectName, reference())));
     m_sheets = openSheets();
     QVERIFY(m_sheets);
-    m_screen = std::make_unique<AnswerKeyScreen>(*m_sheets, m_notifier, nullptr);
+    m_cursor.setSheets(m_sheets.get());
+    m_screen = std::make_unique<AnswerKeyScreen>(m_cursor, m_notifier, nullptr);
     m_screen->resize(640, 560);
     m_screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
@@ -94,6 +100,7 @@ void TestAnswerKeys::init()
 void TestAnswerKeys::cleanup()
 {
     m_screen.reset();
+    m_cursor.setSheets(nullptr);
     m_sheets.reset();
     m_module.reset();
 }
@@ -192,6 +199,42 @@ void TestAnswerKeys::sheetsKeepTheirKeys()
     QCOMPARE(storedKey(reopened->key(1)), QStringLiteral("AB"));
     QCOMPARE(storedKey(reopened->key(2)), QStringLiteral("CCC"));
     QCOMPARE(storedPoints(), 5);
+}
+
+void TestAnswerKeys::stepButtons_data()
+{
+    QTest::addColumn<QList<Qt::MouseButton>>("clicks");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("left moves on") << QList<Qt::MouseButton>{Qt::LeftButton} << 2;
+    QTest::newRow("past the last wraps to the first")
+        << QList<Qt::MouseButton>{Qt::LeftButton, Qt::LeftButton} << 1;
+    QTest::newRow("right from the first stays on the first") << QList<Qt::MouseButton>{Qt::RightButton} << 1;
+    QTest::newRow("right goes back") << QList<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton} << 1;
+}
+
+// Two letter buttons of different screens and the key editor all show the sheet either one chose.
+void TestAnswerKeys::stepButtons()
+{
+    QFETCH(QList<Qt::MouseButton>, clicks);
+    QFETCH(int, expected);
+    QWidget other;
+    auto* first = new SheetStepButton(m_cursor, &other);
+    auto* second = new SheetStepButton(m_cursor, &other);
+    QCOMPARE(first->text(), QStringLiteral("A"));
+
+    for (Qt::MouseButton button : clicks)
+        QTest::mouseClick(first, button);
+
+    const QString letter(QChar(u'A' + expected - 1));
+    QCOMPARE(m_sheets->currentSheet(), expected);
+    QCOMPARE(first->text(), letter);
+    QCOMPARE(second->text(), letter);
+    QCOMPARE(m_screen->sheetLabel()->text(), projectName + u'_' + letter);
+    QVERIFY(m_screen->letterButtons()->button(expected)->isChecked());
+
+    second->setInert(true);
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(m_sheets->currentSheet(), expected);
 }
 
 void TestAnswerKeys::textBox()

@@ -14,6 +14,7 @@
 #include "project/AnswerKeyScreen.h"
 #include "project/Catalogue.h"
 #include "project/ProjectScreen.h"
+#include "project/SheetCursor.h"
 #include "project/SheetSet.h"
 #include "startup/StartSequence.h"
 #include "tools/ProgramPublisher.h"
@@ -61,7 +62,8 @@ QWidget* host(QWidget* parent, const QString& name)
 MainWindow::MainWindow(Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_settings(settings),
       m_startHost(host(this, QStringLiteral("hostInicio"))),
-      m_projectHost(host(this, QStringLiteral("hostProjeto"))), m_theme(QColor(70, 110, 170))
+      m_projectHost(host(this, QStringLiteral("hostProjeto"))), m_sheetCursor(new SheetCursor(this)),
+      m_theme(QColor(70, 110, 170))
 {
     setObjectName(QStringLiteral("TQorn"));
     setWindowTitle(QStringLiteral("Corvela - Tarnu Sistemas"));
@@ -349,11 +351,10 @@ void MainWindow::showProjectScreen()
         const ClientInfo& client = m_sequence->client();
         m_catalogue = std::make_unique<project::Catalogue>(*m_sequence->dataModule(), *m_notifier, m_settings,
                                                            client.code, folders::client(client.code));
-        m_projectScreen = new ProjectScreen(*m_catalogue, *m_notifier, m_startHost);
+        m_projectScreen = new ProjectScreen(*m_catalogue, *m_sheetCursor, *m_notifier, m_startHost);
         m_projectScreen->setGeometry(m_startHost->rect());
         connect(m_projectScreen, &ProjectScreen::answerKeysRequested, this, &MainWindow::openAnswerKeys);
-        connect(m_projectScreen, &ProjectScreen::projectOpened, this,
-                [this](const project::ProjectContext& context) { m_openProject = context; });
+        connect(m_projectScreen, &ProjectScreen::projectOpened, this, &MainWindow::adoptProject);
     }
     const ProjectStart& start = m_sequence->project();
     if (start.offerLastProject)
@@ -361,18 +362,31 @@ void MainWindow::showProjectScreen()
     showScreen(m_projectScreen);
 }
 
-void MainWindow::openAnswerKeys()
+// Opening a project loads its sheets, so every letter button shows its first sheet at once.
+void MainWindow::adoptProject(const project::ProjectContext& context)
 {
-    if (m_openProject.projr.isEmpty() || !m_sequence->keys())
-        return;
-    auto key = m_sequence->keys()->blobKey(QStringLiteral("project"));
+    m_openProject = context;
+    delete m_answerKeys;
+    m_answerKeys = nullptr;
+    m_sheetCursor->setSheets(nullptr);
+    m_sheets.reset();
+    auto key = m_sequence->keys() ? m_sequence->keys()->blobKey(QStringLiteral("project"))
+                                  : Result<QByteArray>::failure(QString());
     if (!key)
         return;
-    delete m_answerKeys;
-    m_sheets = std::make_unique<project::SheetSet>(*m_sequence->dataModule(), *m_notifier, key.value());
-    if (!m_sheets->abreFolhas(m_openProject.proj, m_openProject.projr))
+    auto sheets = std::make_unique<project::SheetSet>(*m_sequence->dataModule(), *m_notifier, key.value());
+    if (!sheets->abreFolhas(context.proj, context.projr))
         return;
-    m_answerKeys = new AnswerKeyScreen(*m_sheets, *m_notifier, m_projectHost);
+    m_sheets = std::move(sheets);
+    m_sheetCursor->setSheets(m_sheets.get());
+}
+
+void MainWindow::openAnswerKeys()
+{
+    if (!m_sheets)
+        return;
+    delete m_answerKeys;
+    m_answerKeys = new AnswerKeyScreen(*m_sheetCursor, *m_notifier, m_projectHost);
     m_answerKeys->setGeometry(m_projectHost->rect());
     connect(m_answerKeys, &AnswerKeyScreen::closed, this, [this] {
         m_projectHost->hide();

@@ -22,6 +22,7 @@ class FloatingPanels;
 class InputConventions;
 class ProjectScreen;
 class AnswerKeyScreen;
+class SheetCursor;
 namespace project {
 class Catalogue;
 class SheetSet;
@@ -96,6 +97,7 @@ private:
     void publish();
     void iniciar();
     void showProjectScreen();
+    void adoptProject(const project::ProjectContext& context);
     void openAnswerKeys();
     void release();
 
@@ -106,6 +108,7 @@ private:
 
     QWidget* m_startHost;
     QWidget* m_projectHost;
+    SheetCursor* m_sheetCursor;
     QWidget* m_startPanel = nullptr;
     QPlainTextEdit* m_info = nullptr;
     QLineEdit* m_focusSink = nullptr;

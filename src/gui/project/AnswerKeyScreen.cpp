@@ -3,6 +3,7 @@
 #include "notify/Notifier.h"
 #include "project/BookletGrid.h"
 #include "project/KeyGridWidget.h"
+#include "project/SheetCursor.h"
 #include "project/SheetLetterButtons.h"
 #include "project/SheetSet.h"
 
@@ -15,11 +16,12 @@
 
 namespace corvela {
 
-AnswerKeyScreen::AnswerKeyScreen(project::SheetSet& sheets, Notifier& notifier, QWidget* parent)
-    : QWidget(parent), m_sheets(sheets), m_notifier(notifier), m_letters(new SheetLetterButtons(this)),
-      m_sheetName(new QLabel(this)), m_gridWidget(new KeyGridWidget(m_grid, this)),
-      m_question(new QLabel(this)), m_keyBox(new QLineEdit(this)), m_count(new QLabel(this)),
-      m_grava(new QPushButton(QStringLiteral("Grava"), this)), m_booklets(new BookletGrid(sheets, this))
+AnswerKeyScreen::AnswerKeyScreen(SheetCursor& cursor, Notifier& notifier, QWidget* parent)
+    : QWidget(parent), m_cursor(cursor), m_sheets(*cursor.sheets()), m_notifier(notifier),
+      m_letters(new SheetLetterButtons(this)), m_sheetName(new QLabel(this)),
+      m_gridWidget(new KeyGridWidget(m_grid, this)), m_question(new QLabel(this)),
+      m_keyBox(new QLineEdit(this)), m_count(new QLabel(this)),
+      m_grava(new QPushButton(QStringLiteral("Grava"), this)), m_booklets(new BookletGrid(m_sheets, this))
 {
     setObjectName(QStringLiteral("Gabaritos"));
     setAutoFillBackground(true);
@@ -40,6 +42,7 @@ AnswerKeyScreen::AnswerKeyScreen(project::SheetSet& sheets, Notifier& notifier, 
     layout->setRowStretch(2, 1);
 
     connect(m_letters, &SheetLetterButtons::chosen, this, &AnswerKeyScreen::showSheet);
+    connect(&m_cursor, &SheetCursor::changed, this, &AnswerKeyScreen::follow);
     connect(m_gridWidget, &KeyGridWidget::keyEdited, this, &AnswerKeyScreen::keyEdited);
     connect(m_gridWidget, &KeyGridWidget::cursorMoved, this, &AnswerKeyScreen::refresh);
     connect(m_keyBox, &QLineEdit::returnPressed, this, &AnswerKeyScreen::applyText);
@@ -52,8 +55,12 @@ AnswerKeyScreen::AnswerKeyScreen(project::SheetSet& sheets, Notifier& notifier, 
 
 void AnswerKeyScreen::showSheet(int sheet)
 {
+    m_cursor.choose(sheet);
+}
+
+void AnswerKeyScreen::follow()
+{
     m_unsaved = hasUnsavedKeys();
-    m_sheets.setaFolha(sheet);
     m_grid.setKey(m_sheets.key(m_sheets.currentSheet()));
     m_letters->setCurrent(m_sheets.currentSheet());
     m_sheetName->setText(m_sheets.currentName());

@@ -13,6 +13,7 @@ namespace corvela {
 class BookletGrid;
 class KeyGridWidget;
 class Notifier;
+class SheetCursor;
 class SheetLetterButtons;
 
 namespace project {
@@ -26,8 +27,9 @@ class AnswerKeyScreen : public QWidget
     Q_OBJECT
 
 public:
-    // `sheets` is the open project's sheet set; the screen shows its current sheet.
-    AnswerKeyScreen(project::SheetSet& sheets, Notifier& notifier, QWidget* parent);
+    // `cursor` holds the open project's sheet set (never null here); the screen shows and moves
+    // its current sheet, so the other screens' letter buttons follow.
+    AnswerKeyScreen(SheetCursor& cursor, Notifier& notifier, QWidget* parent);
 
     // Closing with unsaved keys asks whether to save them first.
     void fecha();
@@ -48,11 +50,13 @@ signals:
 
 private:
     void showSheet(int sheet);
+    void follow();
     void keyEdited();
     void applyText();
     void grava();
     void refresh();
 
+    SheetCursor& m_cursor;
     project::SheetSet& m_sheets;
     Notifier& m_notifier;
     project::KeyGrid m_grid;

@@ -2,6 +2,7 @@
 
 #include "project/Catalogue.h"
 #include "project/CatalogueScreen.h"
+#include "project/SheetStepButton.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -12,12 +13,14 @@
 
 namespace corvela {
 
-ProjectScreen::ProjectScreen(project::Catalogue& catalogue, Notifier& notifier, QWidget* parent)
+ProjectScreen::ProjectScreen(project::Catalogue& catalogue, SheetCursor& cursor, Notifier& notifier,
+                             QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue),
       m_catalogueScreen(new CatalogueScreen(catalogue, notifier, this)),
       m_projects(new QPushButton(QStringLiteral("Projetos"), this)), m_lastPanel(new QFrame(this)),
       m_lastProject(new QPushButton(m_lastPanel)), m_name(new QLabel(this)), m_description(new QLabel(this)),
-      m_points(new QLabel(this)), m_actionsSwitch(new QCheckBox(QStringLiteral("ações"), this))
+      m_points(new QLabel(this)), m_actionsSwitch(new QCheckBox(QStringLiteral("ações"), this)),
+      m_sheetButton(new SheetStepButton(cursor, this))
 {
     setObjectName(QStringLiteral("Pprojeto"));
     setAutoFillBackground(true);
@@ -33,6 +36,7 @@ ProjectScreen::ProjectScreen(project::Catalogue& catalogue, Notifier& notifier, 
     top->addWidget(m_lastPanel);
     top->addWidget(m_name);
     top->addWidget(m_actionsSwitch);
+    top->addWidget(m_sheetButton);
     top->addWidget(m_description, 1);
     top->addWidget(m_points);
     top->addWidget(close);
@@ -62,9 +66,20 @@ QWidget* ProjectScreen::buildActions()
     auto* row = new QHBoxLayout(m_actions);
     row->addWidget(new QLabel(QStringLiteral("Ações sequenciais para correção"), m_actions));
     m_answerKeys = new QPushButton(QStringLiteral("1º gabaritos"), m_actions);
+    m_sectorisation = new QPushButton(QStringLiteral("2º Setorização"), m_actions);
     row->addWidget(m_answerKeys);
+    row->addWidget(m_sectorisation);
+    // Steps whose screens are still to come: shown disabled, so the operator sees the whole sequence.
+    for (const QString& step :
+         {QStringLiteral("3º Folhas"), QStringLiteral("4º Correção"), QStringLiteral("Relatórios"),
+          QStringLiteral("Boletins"), QStringLiteral("Publique")}) {
+        auto* button = new QPushButton(step, m_actions);
+        button->setEnabled(false);
+        row->addWidget(button);
+    }
     row->addStretch(1);
     connect(m_answerKeys, &QPushButton::clicked, this, &ProjectScreen::answerKeysRequested);
+    connect(m_sectorisation, &QPushButton::clicked, this, &ProjectScreen::sectorisationRequested);
     m_actions->hide();
     return m_actions;
 }
@@ -80,11 +95,19 @@ void ProjectScreen::adopt(const project::ProjectContext& context)
     m_open = context;
     m_name->setText(context.proj);
     m_description->setText(context.description);
-    m_points->setText(QString::number(context.points));
+    setPoints(context.points);
+    m_sectorisation->setEnabled(context.sheets > 0);
     // The catalogue remembered it as this client's last project.
     offerLastProject(context.proj);
     m_actionsSwitch->setChecked(true);
     emit projectOpened(context);
+}
+
+void ProjectScreen::setPoints(int points)
+{
+    if (m_open)
+        m_open->points = points;
+    m_points->setText(QString::number(points));
 }
 
 void ProjectScreen::forget()

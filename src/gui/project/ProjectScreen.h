@@ -15,6 +15,8 @@ namespace corvela {
 
 class CatalogueScreen;
 class Notifier;
+class SheetCursor;
+class SheetStepButton;
 namespace project {
 class Catalogue;
 }
@@ -27,7 +29,7 @@ class ProjectScreen : public QWidget
     Q_OBJECT
 
 public:
-    ProjectScreen(project::Catalogue& catalogue, Notifier& notifier, QWidget* parent);
+    ProjectScreen(project::Catalogue& catalogue, SheetCursor& cursor, Notifier& notifier, QWidget* parent);
 
     // The start sequence offers the last project opened by this client; an empty name offers none.
     void offerLastProject(const QString& name);
@@ -41,10 +43,15 @@ public:
     QCheckBox* actionsSwitch() const { return m_actionsSwitch; }
     QWidget* actionsPanel() const { return m_actions; }
     QPushButton* answerKeysButton() const { return m_answerKeys; }
+    QPushButton* sectorisationButton() const { return m_sectorisation; }
+    SheetStepButton* sheetButton() const { return m_sheetButton; }
+    // The project's points after its keys or rules were saved elsewhere.
+    void setPoints(int points);
 
 signals:
     void projectOpened(const project::ProjectContext& context);
     void answerKeysRequested();
+    void sectorisationRequested();
     // "fechar": the screen is hidden and the start panel offers "iniciar" again.
     void closed();
 
@@ -69,6 +76,8 @@ private:
     QCheckBox* m_actionsSwitch;
     QWidget* m_actions = nullptr;
     QPushButton* m_answerKeys = nullptr;
+    QPushButton* m_sectorisation = nullptr;
+    SheetStepButton* m_sheetButton;
 };
 
 } // namespace corvela
