@@ -3,11 +3,14 @@
 #include "data/DataModule.h"
 #include "main/InputConventions.h"
 #include "notify/RecordingNotifier.h"
+#include "project/BatchStructurePanel.h"
 #include "project/Catalogue.h"
+#include "project/CatalogueBatchCheck.h"
 #include "project/CatalogueModel.h"
 #include "project/CatalogueScreen.h"
 #include "project/ProjectEditor.h"
 #include "project/ProjectScreen.h"
+#include "project/SheetCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -65,6 +69,8 @@ private slots:
     void openShowsLastProject_data();
     void openShowsLastProject();
     void lastProjectButtonOpensIt();
+    void maintenanceWordRevealsYearFill();
+    void structurePanelRealigns();
 
 private:
     int seed(const QString& proj, const QString& atv);
@@ -80,6 +86,7 @@ private:
     std::unique_ptr<data::DataModule> m_module;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Catalogue> m_catalogue;
+    SheetCursor m_cursor;
     std::unique_ptr<ProjectScreen> m_screen;
 };
 
@@ -102,7 +109,7 @@ void TestCatalogueUi::init()
     m_settings = std::make_unique<Settings>(
         m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentTestFunction())));
     m_catalogue = std::make_unique<Catalogue>(*m_module, m_notifier, *m_settings, kClient, clientFolder);
-    m_screen = std::make_unique<ProjectScreen>(*m_catalogue, m_notifier, nullptr);
+    m_screen = std::make_unique<ProjectScreen>(*m_catalogue, m_cursor, m_notifier, nullptr);
     m_screen->resize(1000, 600);
     m_screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
@@ -325,6 +332,55 @@ void TestCatalogueUi::lastProjectButtonOpensIt()
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("projeto não existe Ultima"));
     QVERIFY(!m_screen->lastProjectPanel()->isVisible());
     QVERIFY(m_settings->text(section, QStringLiteral("UltimoabertoR")).isEmpty());
+}
+
+void TestCatalogueUi::maintenanceWordRevealsYearFill()
+{
+    const int id = seed(QStringLiteral("SemAno"), QStringLiteral("A"));
+    QVERIFY(
+        m_db.run(QStringLiteral("UPDATE wwwKelumprojeto SET ano=NULL, nfa='2019-05-02 10:00:00' WHERE id=%1")
+                     .arg(id)));
+    catalogue()->setMaintenanceWord(QStringLiteral("palavra"));
+    QTest::mouseClick(m_screen->projectsButton(), Qt::LeftButton);
+    QVERIFY(catalogue()->yearFillButton()->isHidden());
+
+    QTest::keyClicks(catalogue()->focusSink(), QStringLiteral("outra"));
+    QTest::keyClick(catalogue()->focusSink(), Qt::Key_Return);
+    QVERIFY(catalogue()->yearFillButton()->isHidden());
+    QVERIFY(catalogue()->focusSink()->text().isEmpty());
+
+    QTest::keyClicks(catalogue()->focusSink(), QStringLiteral("palavra"));
+    QTest::keyClick(catalogue()->focusSink(), Qt::Key_Return);
+    QVERIFY(catalogue()->yearFillButton()->isVisible());
+    QVERIFY(catalogue()->countButton()->isVisible());
+
+    QTest::mouseClick(catalogue()->yearFillButton(), Qt::LeftButton);
+    QCOMPARE(column(QStringLiteral("ano"), id), QStringLiteral("2019"));
+    QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("pronto...ano colocado"));
+}
+
+void TestCatalogueUi::structurePanelRealigns()
+{
+    const int id = seed(QStringLiteral("Lote"), QStringLiteral("A"));
+    const QString reference = QStringLiteral("Lote_%1").arg(id);
+    QVERIFY(m_db.run(QStringLiteral("CREATE TABLE %1_lote (id int, Lote_A varchar(5))").arg(reference)));
+    CatalogueBatchCheck check(*m_module, m_notifier);
+    BatchStructurePanel panel(check, nullptr);
+    const QList<BatchSheet> sheets{{1, 5}, {2, 8}};
+
+    panel.abre(QStringLiteral("Lote"), reference, sheets);
+    QVERIFY(panel.isVisible());
+    QCOMPARE(panel.lines()->count(), 2);
+    QVERIFY(panel.lines()->item(0)->text().endsWith(QStringLiteral("ok")));
+    QCOMPARE(panel.lines()->item(1)->text(), QStringLiteral("não existe folha Lote_B"));
+
+    QTest::mouseClick(panel.realignButton(), Qt::LeftButton);
+    QVERIFY(!panel.isVisible());
+    QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("Realinhamento Realizado..."));
+    panel.abre(QStringLiteral("Lote"), reference, sheets);
+    for (int i = 0; i < panel.lines()->count(); ++i)
+        QVERIFY2(panel.lines()->item(i)->text().endsWith(QStringLiteral("ok")),
+                 qPrintable(panel.lines()->item(i)->text()));
 }
 
 QTEST_MAIN(TestCatalogueUi)

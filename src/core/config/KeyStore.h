@@ -26,6 +26,7 @@ public:
     Result<QByteArray> blobKey(const QString& name) const;
     Result<QString> cipherKey(const QString& name) const;
     // A maintenance word ("apagar": deletion in catalogue grids, "publicar": program publishing,
+    // "catalogo": year fill and count of the project catalogue,
     // "materiaRemover"/"materiaCores"/"materiaTudo": the subjects screen's code box);
     // empty when the installation has none, which leaves that control hidden for good.
     QString maintenanceWord(const QString& name) const { return m_maintenance.value(name); }

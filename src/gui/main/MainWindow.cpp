@@ -12,7 +12,10 @@
 #include "notify/NoticeColours.h"
 #include "notify/WidgetNotifier.h"
 #include "project/AnswerKeyScreen.h"
+#include "project/BatchStructurePanel.h"
 #include "project/Catalogue.h"
+#include "project/CatalogueBatchCheck.h"
+#include "project/CatalogueScreen.h"
 #include "project/ProjectScreen.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
@@ -355,6 +358,11 @@ void MainWindow::showProjectScreen()
         m_projectScreen->setGeometry(m_startHost->rect());
         connect(m_projectScreen, &ProjectScreen::answerKeysRequested, this, &MainWindow::openAnswerKeys);
         connect(m_projectScreen, &ProjectScreen::projectOpened, this, &MainWindow::adoptProject);
+        connect(m_projectScreen, &ProjectScreen::structureCheckRequested, this,
+                &MainWindow::checkBatchStructure);
+        if (const KeyStore* keys = m_sequence->keys())
+            m_projectScreen->catalogueScreen()->setMaintenanceWord(
+                keys->maintenanceWord(QStringLiteral("catalogo")));
     }
     const ProjectStart& start = m_sequence->project();
     if (start.offerLastProject)
@@ -393,6 +401,21 @@ void MainWindow::openAnswerKeys()
         showScreen(m_projectScreen);
     });
     showScreen(m_answerKeys);
+}
+
+void MainWindow::checkBatchStructure()
+{
+    if (!m_sheets)
+        return;
+    if (!m_structurePanel) {
+        m_batchCheck = std::make_unique<project::CatalogueBatchCheck>(*m_sequence->dataModule(), *m_notifier);
+        m_structurePanel = new BatchStructurePanel(*m_batchCheck, m_startHost);
+        m_structurePanel->setGeometry(m_startHost->rect().adjusted(150, 100, -150, -100));
+    }
+    QList<project::BatchSheet> sheets;
+    for (int sheet = 1; sheet <= m_sheets->sheetCount(); ++sheet)
+        sheets.append({sheet, m_sheets->questionCount(sheet)});
+    m_structurePanel->abre(m_openProject.proj, m_openProject.projr, sheets);
 }
 
 } // namespace corvela

@@ -23,8 +23,10 @@ class InputConventions;
 class ProjectScreen;
 class AnswerKeyScreen;
 class SheetCursor;
+class BatchStructurePanel;
 namespace project {
 class Catalogue;
+class CatalogueBatchCheck;
 class SheetSet;
 } // namespace project
 class Settings;
@@ -99,6 +101,7 @@ private:
     void showProjectScreen();
     void adoptProject(const project::ProjectContext& context);
     void openAnswerKeys();
+    void checkBatchStructure();
     void release();
 
     Settings& m_settings;
@@ -125,6 +128,8 @@ private:
     std::unique_ptr<project::SheetSet> m_sheets;
     ProjectScreen* m_projectScreen = nullptr;
     AnswerKeyScreen* m_answerKeys = nullptr;
+    std::unique_ptr<project::CatalogueBatchCheck> m_batchCheck;
+    BatchStructurePanel* m_structurePanel = nullptr;
     project::ProjectContext m_openProject;
 
     QTimer m_startTimer;

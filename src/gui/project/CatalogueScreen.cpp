@@ -7,6 +7,7 @@
 #include "project/CatalogueModel.h"
 #include "project/CatalogueYears.h"
 #include "project/ProjectEditor.h"
+#include "widgets/StepButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,28 +32,6 @@ int currentYear()
 {
     return QDate::currentDate().year();
 }
-
-// The year button steps up on a left click and down on a right click.
-class YearButton : public QPushButton
-{
-public:
-    YearButton(QWidget* parent, std::function<void(int)> onStep)
-        : QPushButton(QString::number(currentYear()), parent), m_onStep(std::move(onStep))
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_onStep(1);
-        else if (event->button() == Qt::RightButton)
-            m_onStep(-1);
-    }
-
-private:
-    std::function<void(int)> m_onStep;
-};
 
 QCheckBox* switchBox(const QString& text, QWidget* parent, QHBoxLayout* row)
 {
@@ -113,7 +92,8 @@ QWidget* CatalogueScreen::buildFilters()
     m_groups = new QComboBox(bar);
     row->addWidget(m_groups);
     m_byYear = switchBox(QStringLiteral("ano"), bar, row);
-    m_yearButton = new YearButton(bar, [this](int step) { stepYear(step); });
+    m_yearButton = new StepButton(bar, [this](int step) { stepYear(step); });
+    m_yearButton->setText(QString::number(currentYear()));
     row->addWidget(m_yearButton);
     m_marked = switchBox(QStringLiteral("marcados"), bar, row);
     m_orderById = switchBox(QStringLiteral("ordem id"), bar, row);
@@ -163,6 +143,20 @@ QWidget* CatalogueScreen::buildActions()
             &CatalogueScreen::apaga);
     connect(actionButton(QStringLiteral("backup"), bar, row), &QPushButton::clicked, this,
             [this] { (void)m_catalogue.backup(); });
+    m_yearFill = actionButton(QStringLiteral("coloca ano"), bar, row);
+    m_count = actionButton(QStringLiteral("conta"), bar, row);
+    m_count->setFlat(true);
+    m_yearFill->hide();
+    m_count->hide();
+    connect(m_yearFill, &QPushButton::clicked, this, &CatalogueScreen::fillYears);
+    connect(m_count, &QPushButton::clicked, this, &CatalogueScreen::countCards);
+    // The focus sink reads the maintenance word that reveals the two controls above.
+    m_focusSink = new QLineEdit(bar);
+    m_focusSink->setObjectName(QStringLiteral("Efoco"));
+    m_focusSink->setFixedSize(1, 1);
+    m_focusSink->setFrame(false);
+    row->addWidget(m_focusSink);
+    connect(m_focusSink, &QLineEdit::returnPressed, this, &CatalogueScreen::maintenanceWord);
     row->addStretch(1);
     connect(actionButton(QStringLiteral("fechar"), bar, row), &QPushButton::clicked, this,
             &CatalogueScreen::fecha);
@@ -333,6 +327,43 @@ void CatalogueScreen::toggleActive()
 {
     if (const int id = currentId())
         run(m_catalogue.toggleActive(id));
+}
+
+void CatalogueScreen::maintenanceWord()
+{
+    const QString word = m_focusSink->text().trimmed();
+    m_focusSink->clear();
+    if (word.isEmpty() || word != m_maintenanceWord)
+        return;
+    const bool show = m_yearFill->isHidden();
+    m_yearFill->setVisible(show);
+    m_count->setVisible(show);
+}
+
+void CatalogueScreen::fillYears()
+{
+    const auto filled = m_catalogue.fillYears([this](int count) {
+        m_yearFill->setText(QString::number(count));
+        m_yearFill->repaint();
+    });
+    m_yearFill->setText(QStringLiteral("coloca ano"));
+    if (!filled) {
+        report(filled.error());
+        return;
+    }
+    m_notifier.aviso(QStringLiteral("pronto...ano colocado"), notice::green, 3000);
+    reload();
+}
+
+void CatalogueScreen::countCards()
+{
+    const auto counted = m_catalogue.countCards();
+    if (!counted) {
+        report(counted.error());
+        return;
+    }
+    m_notifier.aviso(QStringLiteral("pronto !!!!"), notice::green, 3000);
+    reload();
 }
 
 void CatalogueScreen::run(const Status& status)

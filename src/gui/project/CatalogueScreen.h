@@ -15,6 +15,7 @@ class QTableView;
 
 namespace corvela {
 
+class StepButton;
 class CatalogueModel;
 class Notifier;
 class ProjectEditor;
@@ -42,13 +43,19 @@ public:
     CatalogueModel* model() const { return m_model; }
     ProjectEditor* editor() const { return m_editor; }
     QLineEdit* searchBox() const { return m_search; }
-    QPushButton* yearButton() const { return m_yearButton; }
+    StepButton* yearButton() const { return m_yearButton; }
     QCheckBox* activeSwitch() const { return m_active; }
     QCheckBox* allSwitch() const { return m_all; }
     QCheckBox* markedSwitch() const { return m_marked; }
     QPushButton* novoButton() const { return m_novo; }
     QPushButton* editaButton() const { return m_edita; }
     QPushButton* abreButton() const { return m_abre; }
+    QLineEdit* focusSink() const { return m_focusSink; }
+    QPushButton* yearFillButton() const { return m_yearFill; }
+    QPushButton* countButton() const { return m_count; }
+    // The word that, typed into the focus sink, shows or hides the year fill and the count; an
+    // empty word keeps them hidden.
+    void setMaintenanceWord(const QString& word) { m_maintenanceWord = word; }
 
 signals:
     void opened(const project::ProjectContext& context);
@@ -75,6 +82,9 @@ private:
     void toggleMark();
     void toggleActive();
     void run(const Status& status);
+    void maintenanceWord();
+    void fillYears();
+    void countCards();
     void colocaData();
     void edita();
     void abre();
@@ -98,13 +108,17 @@ private:
     QCheckBox* m_byGroup = nullptr;
     QComboBox* m_groups = nullptr;
     QCheckBox* m_byYear = nullptr;
-    QPushButton* m_yearButton = nullptr;
+    StepButton* m_yearButton = nullptr;
     QCheckBox* m_marked = nullptr;
     QCheckBox* m_orderById = nullptr;
     QLineEdit* m_search = nullptr;
     QPushButton* m_novo = nullptr;
     QPushButton* m_edita = nullptr;
     QPushButton* m_abre = nullptr;
+    QPushButton* m_yearFill = nullptr;
+    QPushButton* m_count = nullptr;
+    QLineEdit* m_focusSink = nullptr;
+    QString m_maintenanceWord;
 };
 
 } // namespace corvela

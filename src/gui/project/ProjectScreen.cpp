@@ -78,6 +78,10 @@ QWidget* ProjectScreen::buildActions()
         row->addWidget(button);
     }
     row->addStretch(1);
+    m_structure = new QPushButton(QStringLiteral("Modificação Estrutural do projeto"), m_actions);
+    m_structure->setFlat(true);
+    row->addWidget(m_structure);
+    connect(m_structure, &QPushButton::clicked, this, &ProjectScreen::structureCheckRequested);
     connect(m_answerKeys, &QPushButton::clicked, this, &ProjectScreen::answerKeysRequested);
     connect(m_sectorisation, &QPushButton::clicked, this, &ProjectScreen::sectorisationRequested);
     m_actions->hide();

@@ -44,6 +44,7 @@ public:
     QWidget* actionsPanel() const { return m_actions; }
     QPushButton* answerKeysButton() const { return m_answerKeys; }
     QPushButton* sectorisationButton() const { return m_sectorisation; }
+    QPushButton* structureButton() const { return m_structure; }
     SheetStepButton* sheetButton() const { return m_sheetButton; }
     // The project's points after its keys or rules were saved elsewhere.
     void setPoints(int points);
@@ -52,6 +53,8 @@ signals:
     void projectOpened(const project::ProjectContext& context);
     void answerKeysRequested();
     void sectorisationRequested();
+    // "Modificação Estrutural do projeto": check the batch table against the keys.
+    void structureCheckRequested();
     // "fechar": the screen is hidden and the start panel offers "iniciar" again.
     void closed();
 
@@ -77,6 +80,7 @@ private:
     QWidget* m_actions = nullptr;
     QPushButton* m_answerKeys = nullptr;
     QPushButton* m_sectorisation = nullptr;
+    QPushButton* m_structure = nullptr;
     SheetStepButton* m_sheetButton;
 };
 

@@ -3,26 +3,19 @@
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
 
-#include <QMouseEvent>
-
 namespace corvela {
 
-SheetStepButton::SheetStepButton(SheetCursor& cursor, QWidget* parent) : QPushButton(parent), m_cursor(cursor)
+SheetStepButton::SheetStepButton(SheetCursor& cursor, QWidget* parent)
+    : StepButton(parent,
+                 [this](int step) {
+                     if (!m_inert)
+                         m_cursor.step(step);
+                 }),
+      m_cursor(cursor)
 {
     setObjectName(QStringLiteral("Bfolha"));
-    setContextMenuPolicy(Qt::PreventContextMenu);
     connect(&m_cursor, &SheetCursor::changed, this, &SheetStepButton::follow);
     follow();
-}
-
-void SheetStepButton::mousePressEvent(QMouseEvent* event)
-{
-    if (!isEnabled() || m_inert)
-        return;
-    if (event->button() == Qt::LeftButton)
-        m_cursor.step(+1);
-    else if (event->button() == Qt::RightButton)
-        m_cursor.step(-1);
 }
 
 void SheetStepButton::follow()

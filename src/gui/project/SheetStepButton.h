@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPushButton>
+#include "widgets/StepButton.h"
 
 namespace corvela {
 
@@ -8,7 +8,7 @@ class SheetCursor;
 
 // The sheet letter button of the project, sheet-manager, printing and agenda screens: shows the
 // current sheet's letter; a left click moves to the next sheet, a right click to the previous.
-class SheetStepButton : public QPushButton
+class SheetStepButton : public StepButton
 {
     Q_OBJECT
 
@@ -17,9 +17,6 @@ public:
 
     // Screens in a mode where the sheet must not change (blank sheets) leave the button inert.
     void setInert(bool inert) { m_inert = inert; }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void follow();
