@@ -3,11 +3,11 @@
 #include "codecs/TimeStamp.h"
 #include "config/Settings.h"
 #include "data/DataModule.h"
+#include "data/DataTransaction.h"
 #include "data/SqlNames.h"
 #include "data/TableFile.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
-#include "project/CatalogueTransaction.h"
 #include "project/CatalogueYears.h"
 #include "project/ProjectNames.h"
 
@@ -258,7 +258,7 @@ Result<CatalogueRow> Catalogue::novo(const ProjectForm& form)
         return Answer::failure(refuse(fields.error(), 3000));
     const ProjectFields& f = fields.value();
 
-    CatalogueTransaction transaction;
+    data::DataTransaction transaction;
     if (!transaction.started())
         return Answer::failure(refuse(QStringLiteral("não inicia transação"), 3000));
     // The reference name ends in the id, which only the insert gives.
@@ -439,7 +439,7 @@ Result<std::optional<CatalogueRow>> Catalogue::duplica(const CatalogueRow& curre
             values << record.value(i);
     }
 
-    CatalogueTransaction transaction;
+    data::DataTransaction transaction;
     if (!transaction.started())
         return Answer::failure(refuse(QStringLiteral("não inicia transação"), 3000));
     auto inserted = m_module.exec(data::Role::Data,
@@ -484,7 +484,7 @@ Status Catalogue::ensureDeletedTable()
 
 Result<int> Catalogue::moveToDeleted(int id, const QString& projr)
 {
-    CatalogueTransaction transaction;
+    data::DataTransaction transaction;
     if (!transaction.started())
         return failed<int>(QStringLiteral("não inicia transação"));
     auto copied =

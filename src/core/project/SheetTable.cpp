@@ -1,5 +1,6 @@
 #include "project/SheetTable.h"
 
+#include "memtable/TableConform.h"
 #include "project/ProjectNames.h"
 
 #include <algorithm>
@@ -40,17 +41,7 @@ MemTable emptySheets(const QString& projectName, int count)
 
 MemTable conformSheets(const MemTable& stored)
 {
-    MemTable sheets = sheetTableLayout();
-    QList<int> source;
-    for (const FieldDef& field : sheets.fields())
-        source.append(stored.fieldIndex(field.name));
-    for (int row = 0; row < stored.rowCount(); ++row) {
-        const int target = sheets.appendRow();
-        for (int field = 0; field < sheets.fieldCount(); ++field)
-            if (source.at(field) >= 0)
-                sheets.setValue(target, field, stored.value(row, source.at(field)));
-    }
-    return sheets;
+    return conformTo(sheetTableLayout(), stored);
 }
 
 bool fitSheetCount(MemTable& sheets, const QString& projectName, int count)

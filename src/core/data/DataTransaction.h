@@ -4,24 +4,24 @@
 
 #include <QSqlDatabase>
 
-namespace corvela::project {
+namespace corvela::data {
 
 // Writes of the data database that must stand or fall together: rolled back unless committed.
 // Table creation and drops commit on their own in MySQL, so they stay outside.
-class CatalogueTransaction
+class DataTransaction
 {
 public:
-    CatalogueTransaction() : m_db(QSqlDatabase::database(data::connectionName(data::Role::Data), false))
+    DataTransaction() : m_db(QSqlDatabase::database(data::connectionName(data::Role::Data), false))
     {
         m_open = m_db.transaction();
     }
-    ~CatalogueTransaction()
+    ~DataTransaction()
     {
         if (m_open)
             m_db.rollback();
     }
-    CatalogueTransaction(const CatalogueTransaction&) = delete;
-    CatalogueTransaction& operator=(const CatalogueTransaction&) = delete;
+    DataTransaction(const DataTransaction&) = delete;
+    DataTransaction& operator=(const DataTransaction&) = delete;
 
     bool started() const { return m_open; }
     bool commit()
@@ -35,4 +35,4 @@ private:
     bool m_open = false;
 };
 
-} // namespace corvela::project
+} // namespace corvela::data

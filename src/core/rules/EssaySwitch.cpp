@@ -1,0 +1,22 @@
+#include "rules/EssaySwitch.h"
+
+#include "notify/Notifier.h"
+#include "rules/RuleSheet.h"
+
+namespace corvela::rules {
+
+bool redacao(MemTable& rules, Notifier& notifier)
+{
+    if (hasEssay(rules)) {
+        if (!notifier.pergunta(QStringLiteral("Redação já esta incluida, deseja remover?")))
+            return false;
+        removeEssay(rules);
+        return true;
+    }
+    if (!notifier.pergunta(QStringLiteral("  Incluir Redação ?")))
+        return false;
+    addEssay(rules);
+    return true;
+}
+
+} // namespace corvela::rules

@@ -1,0 +1,147 @@
+#include "rules/RuleStore.h"
+
+#include "data/DataModule.h"
+#include "memtable/TablePacking.h"
+#include "notify/NoticeColours.h"
+#include "notify/Notifier.h"
+#include "project/CatalogueRow.h"
+#include "rules/BasicRule.h"
+#include "rules/RuleFields.h"
+#include "rules/RulePoints.h"
+#include "rules/RuleReconstruction.h"
+#include "rules/RuleSheet.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+namespace corvela::rules {
+
+namespace {
+
+QString catalogue()
+{
+    return QString::fromLatin1(project::CatalogueTable);
+}
+
+} // namespace
+
+RuleStore::RuleStore(data::DataModule& module, Notifier& notifier, QByteArray projectKey)
+    : m_module(module), m_notifier(notifier), m_projectKey(std::move(projectKey))
+{
+}
+
+Status RuleStore::write(const QString& sql, const QVariantList& bindings)
+{
+    auto query = m_module.exec(data::Role::Data, sql, bindings);
+    return query ? Status::success() : Status::failure(query.error());
+}
+
+bool RuleStore::reported(const Status& status)
+{
+    if (!status)
+        m_notifier.aviso(status.error(), notice::red, 3000);
+    return status.ok();
+}
+
+std::optional<StoredRule> RuleStore::abreRegra(const QString& reference)
+{
+    auto query = m_module.exec(data::Role::Data,
+                               QStringLiteral("select id,cod,proj,projr,regra,pontos from ") + catalogue() +
+                                   QStringLiteral(" where projr = ?"),
+                               {reference});
+    if (!query) {
+        m_notifier.aviso(query.error(), notice::red, 3000);
+        return std::nullopt;
+    }
+    QSqlQuery& q = query.value();
+    if (!q.next()) {
+        m_notifier.aviso(QStringLiteral("não localiza projeto"), notice::red, 3000);
+        return std::nullopt;
+    }
+    StoredRule stored;
+    stored.points = q.value(5).toInt();
+    QByteArray blob = q.value(4).toByteArray();
+    if (blob.isEmpty()) {
+        stored.rules = newRuleSheet();
+        if (!reported(gravaRegra(reference, stored.rules)))
+            return std::nullopt;
+        return stored;
+    }
+    MemTable table;
+    if (!compressMem(PackMode::Decompress, m_projectKey, blob, table, m_notifier))
+        return std::nullopt;
+    stored.rules = conformRules(table);
+    if (stored.rules.isEmpty() || stored.rules.text(0, rule_field::code) != RootCode) {
+        for (int row = stored.rules.rowCount() - 1; row >= 0; --row)
+            if (stored.rules.text(row, rule_field::code) == RootCode)
+                stored.rules.removeRow(row);
+        appendRoot(stored.rules);
+    }
+    return stored;
+}
+
+Status RuleStore::gravaRegra(const QString& reference, MemTable rules)
+{
+    orderRules(rules);
+    return write(QStringLiteral("update ") + catalogue() + QStringLiteral(" set regra = ? where projr = ?"),
+                 {packTable(rules, m_projectKey), reference});
+}
+
+Status RuleStore::gravaRegraEPontos(const QString& reference, MemTable rules, int points)
+{
+    orderRules(rules);
+    return write(QStringLiteral("update ") + catalogue() +
+                     QStringLiteral(" set regra = ?, pontos = ? where projr = ?"),
+                 {packTable(rules, m_projectKey), points, reference});
+}
+
+bool RuleStore::salvaRegraBasico(const QString& reference, const project::SheetSet& sheets)
+{
+    return reported(gravaRegra(reference, basicRuleSheet(sheets)));
+}
+
+std::optional<int> RuleStore::gravaEditor(const QString& reference, const QString& projectName,
+                                          MemTable& copy)
+{
+    dropInvalidLevels(copy);
+    const int points = calculaPontos(copy);
+    m_notifier.aviso(QStringLiteral("salvando ESPERE... ") + projectName + QStringLiteral("seg  SALVA"),
+                     notice::green, 0);
+    if (!reported(gravaRegraEPontos(reference, copy, points)))
+        return std::nullopt;
+    m_notifier.aviso(QStringLiteral("regra:") + projectName + QStringLiteral("     SALVA"), notice::green,
+                     1000);
+    return points;
+}
+
+bool RuleStore::bmakeRegra(const QString& reference, const project::SheetSet& sheets,
+                           const MemTable& subjects, bool essay, bool automatic, const QString& projectFolder)
+{
+    if (!m_notifier.pergunta(
+            QStringLiteral("Atenção, este procedimento apagará a regra atual\ndeseja continuar?")))
+        return false;
+    auto allocations = sheetAllocations(sheets);
+    if (!allocations) {
+        m_notifier.aviso(allocations.error(), notice::red, 3000);
+        return false;
+    }
+    const Reconstruction rebuilt = reconstruirRegra(allocations.value(), subjects, essay, automatic);
+    if (rebuilt.incomplete)
+        notifyIncomplete(m_notifier);
+    if (!reported(gravaRegra(reference, rebuilt.rules)))
+        return false;
+    reported(esvaziaCorrecao(projectFolder, reference));
+    return true;
+}
+
+Status esvaziaCorrecao(const QString& projectFolder, const QString& reference)
+{
+    QFile file(projectFolder + reference + QStringLiteral(".corr"));
+    if (!file.exists())
+        return Status::success();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Status::failure(QStringLiteral("não esvazia ") + file.fileName());
+    return Status::success();
+}
+
+} // namespace corvela::rules

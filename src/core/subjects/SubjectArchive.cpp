@@ -1,0 +1,103 @@
+#include "subjects/SubjectArchive.h"
+
+#include "codecs/TimeStamp.h"
+#include "data/DataModule.h"
+#include "data/DataTransaction.h"
+#include "data/TableFile.h"
+#include "notify/NoticeColours.h"
+#include "notify/Notifier.h"
+#include "subjects/SubjectRow.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+namespace corvela::subjects {
+
+namespace {
+
+QString dayText(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace
+
+SubjectArchive::SubjectArchive(data::DataModule& module, Notifier& notifier, QString backupRoot)
+    : m_module(module), m_notifier(notifier), m_backupRoot(std::move(backupRoot))
+{
+}
+
+QString SubjectArchive::refuse(const QString& message)
+{
+    m_notifier.aviso(message, notice::red, 3000);
+    return message;
+}
+
+Result<QString> SubjectArchive::folder()
+{
+    const QString path = m_backupRoot + QStringLiteral("materia/");
+    if (!QDir().mkpath(path))
+        return Result<QString>::failure(refuse(QStringLiteral("não cria pasta ") + path));
+    return path;
+}
+
+QString SubjectArchive::proposedName(const QDate& day)
+{
+    return QStringLiteral("Materia_") + dayText(day) + QStringLiteral(".materia");
+}
+
+Status SubjectArchive::backup(const QString& path)
+{
+    auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from materia order by setor"));
+    if (!rows)
+        return Status::failure(refuse(rows.error()));
+    auto table = data::tableOfQuery(rows.value());
+    if (!table)
+        return Status::failure(refuse(table.error()));
+    const Status saved = data::saveTableFile(table.value(), path);
+    return saved ? saved : Status::failure(refuse(saved.error()));
+}
+
+Status SubjectArchive::restore(const QString& path)
+{
+    auto file = data::loadTableFile(path);
+    if (!file)
+        return Status::failure(refuse(file.error()));
+    const MemTable& table = file.value();
+    QList<int> fields;
+    for (const QString& column : writtenColumns()) {
+        fields << table.fieldIndex(column);
+        if (fields.last() < 0)
+            return Status::failure(refuse(path + QStringLiteral(" não é um cadastro de matérias")));
+    }
+
+    // The safety copy is written only now: within the stamp's resolution (under a tenth of a second)
+    // its name can be the very file being restored.
+    auto here = folder();
+    if (!here)
+        return Status::failure(here.error());
+    const Status kept = backup(here.value() + QStringLiteral("temp_") + dayText(QDate::currentDate()) + u'_' +
+                               stamp::shortStamp() + QStringLiteral(".Bmateria"));
+    if (!kept)
+        return kept;
+
+    m_notifier.aviso(QStringLiteral("espere recuperação"), notice::green, 0);
+    data::DataTransaction transaction;
+    auto cleared = m_module.exec(data::Role::Data, QStringLiteral("delete from materia"));
+    if (!cleared)
+        return Status::failure(refuse(cleared.error()));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QVariantList values;
+        for (int field : fields)
+            values << table.value(row, field);
+        auto written = m_module.exec(data::Role::Data, insertStatement(), values);
+        if (!written)
+            return Status::failure(refuse(written.error()));
+    }
+    if (!transaction.commit())
+        return Status::failure(refuse(QStringLiteral("não recupera ") + path));
+    m_notifier.aviso(QStringLiteral("recuperação ok"), notice::green, 2000);
+    return Status::success();
+}
+
+} // namespace corvela::subjects
