@@ -19,7 +19,11 @@
 #include "project/ProjectScreen.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
+#include "rules/RuleStore.h"
 #include "startup/StartSequence.h"
+#include "subjects/SubjectArchive.h"
+#include "subjects/SubjectCatalogue.h"
+#include "subjects/SubjectsScreen.h"
 #include "tools/ProgramPublisher.h"
 
 #include <QDateTime>
@@ -386,6 +390,11 @@ void MainWindow::adoptProject(const project::ProjectContext& context)
     if (!sheets->abreFolhas(context.proj, context.projr))
         return;
     m_sheets = std::move(sheets);
+    m_rules = std::make_unique<rules::RuleStore>(*m_sequence->dataModule(), *m_notifier, key.value());
+    // A basic rule sheet is one leaf per sheet, so it follows every save of the keys.
+    if (context.sectorisation == QStringLiteral("básica"))
+        m_sheets->setBasicRuleRebuild(
+            [this, reference = context.projr] { m_rules->salvaRegraBasico(reference, *m_sheets); });
     m_sheetCursor->setSheets(m_sheets.get());
 }
 
@@ -416,6 +425,29 @@ void MainWindow::checkBatchStructure()
     for (int sheet = 1; sheet <= m_sheets->sheetCount(); ++sheet)
         sheets.append({sheet, m_sheets->questionCount(sheet)});
     m_structurePanel->abre(m_openProject.proj, m_openProject.projr, sheets);
+}
+
+void MainWindow::openSubjects()
+{
+    if (!m_sequence || !m_sequence->dataModule())
+        return;
+    if (!m_subjectsScreen) {
+        const QString client = m_sequence->client().code;
+        m_subjects = std::make_unique<subjects::SubjectCatalogue>(*m_sequence->dataModule(), *m_notifier);
+        m_subjectArchive = std::make_unique<subjects::SubjectArchive>(*m_sequence->dataModule(), *m_notifier,
+                                                                      folders::backup(client));
+        const SubjectsScreen::CodeWords words =
+            m_sequence->keys() ? SubjectsScreen::codeWords(*m_sequence->keys()) : SubjectsScreen::CodeWords{};
+        m_subjectsScreen =
+            new SubjectsScreen(*m_subjects, *m_subjectArchive, *m_notifier, words, m_projectHost);
+        m_subjectsScreen->setGeometry(m_projectHost->rect());
+        connect(m_subjectsScreen, &SubjectsScreen::closed, this, [this] {
+            m_projectHost->hide();
+            showScreen(m_projectScreen);
+        });
+    }
+    m_subjectsScreen->abre();
+    showScreen(m_subjectsScreen);
 }
 
 } // namespace corvela

@@ -24,11 +24,19 @@ class ProjectScreen;
 class AnswerKeyScreen;
 class SheetCursor;
 class BatchStructurePanel;
+class SubjectsScreen;
 namespace project {
 class Catalogue;
 class CatalogueBatchCheck;
 class SheetSet;
 } // namespace project
+namespace rules {
+class RuleStore;
+}
+namespace subjects {
+class SubjectArchive;
+class SubjectCatalogue;
+} // namespace subjects
 class Settings;
 class StartSequence;
 class WidgetNotifier;
@@ -102,6 +110,7 @@ private:
     void adoptProject(const project::ProjectContext& context);
     void openAnswerKeys();
     void checkBatchStructure();
+    void openSubjects();
     void release();
 
     Settings& m_settings;
@@ -130,6 +139,10 @@ private:
     AnswerKeyScreen* m_answerKeys = nullptr;
     std::unique_ptr<project::CatalogueBatchCheck> m_batchCheck;
     BatchStructurePanel* m_structurePanel = nullptr;
+    std::unique_ptr<subjects::SubjectCatalogue> m_subjects;
+    std::unique_ptr<subjects::SubjectArchive> m_subjectArchive;
+    SubjectsScreen* m_subjectsScreen = nullptr;
+    std::unique_ptr<rules::RuleStore> m_rules;
     project::ProjectContext m_openProject;
 
     QTimer m_startTimer;

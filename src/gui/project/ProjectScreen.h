@@ -37,6 +37,7 @@ public:
 
     CatalogueScreen* catalogueScreen() const { return m_catalogueScreen; }
     QPushButton* projectsButton() const { return m_projects; }
+    QPushButton* subjectsButton() const { return m_subjects; }
     QFrame* lastProjectPanel() const { return m_lastPanel; }
     QPushButton* lastProjectButton() const { return m_lastProject; }
     QLabel* projectLabel() const { return m_name; }
@@ -53,6 +54,7 @@ signals:
     void projectOpened(const project::ProjectContext& context);
     void answerKeysRequested();
     void sectorisationRequested();
+    void subjectsRequested();
     // "Modificação Estrutural do projeto": check the batch table against the keys.
     void structureCheckRequested();
     // "fechar": the screen is hidden and the start panel offers "iniciar" again.
@@ -71,6 +73,7 @@ private:
 
     CatalogueScreen* m_catalogueScreen;
     QPushButton* m_projects;
+    QPushButton* m_subjects;
     QFrame* m_lastPanel;
     QPushButton* m_lastProject;
     QLabel* m_name;
