@@ -28,14 +28,8 @@ MemTable basicRuleSheet(const QList<int>& questionCounts)
     QStringList letters;
     for (int sheet = 1; sheet <= int(questionCounts.size()); ++sheet) {
         const QString letter(project::sheetLetter(sheet));
-        const int row = rules.appendRow();
-        rules.setValue(row, rule_field::level, letter);
-        rules.setValue(row, rule_field::order, 100 + 10 * (sheet - 1));
-        rules.setValue(row, rule_field::colour, LeafColour);
-        rules.setValue(row, rule_field::code, letter);
-        rules.setValue(row, rule_field::name, QStringLiteral("folha ") + letter);
-        rules.setValue(row, rule_field::unused, false);
-        rules.setValue(row, rule_field::members, questionRange(questionCounts.at(sheet - 1)));
+        appendRuleRow(rules, {letter, 100 + 10 * (sheet - 1), letter, QStringLiteral("folha ") + letter,
+                              LeafColour, questionRange(questionCounts.at(sheet - 1))});
         letters.append(letter);
     }
     rules.setValue(rootRow(rules), rule_field::members, letters.join(u'-'));

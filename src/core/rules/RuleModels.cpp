@@ -29,15 +29,7 @@ constexpr int Cyan = fromRgb(0, 221, 221);
 void add(MemTable& rules, const QString& level, std::optional<int> order, const QString& code,
          const QString& name, int colour, const QString& members)
 {
-    const int row = rules.appendRow();
-    rules.setValue(row, rule_field::level, level);
-    if (order)
-        rules.setValue(row, rule_field::order, *order);
-    rules.setValue(row, rule_field::code, code);
-    rules.setValue(row, rule_field::name, name);
-    rules.setValue(row, rule_field::colour, colour);
-    rules.setValue(row, rule_field::unused, false);
-    rules.setValue(row, rule_field::members, members);
+    appendRuleRow(rules, {level, order, code, name, colour, members});
 }
 
 MemTable basico()

@@ -72,13 +72,7 @@ int sectorOf(const MemTable& subjects, const QString& code)
 void appendItem(MemTable& rules, const QString& level, const QString& code, const QString& name, int colour,
                 const QString& members)
 {
-    const int row = rules.appendRow();
-    rules.setValue(row, rule_field::level, level);
-    rules.setValue(row, rule_field::code, code);
-    rules.setValue(row, rule_field::name, name);
-    rules.setValue(row, rule_field::colour, colour);
-    rules.setValue(row, rule_field::unused, false);
-    rules.setValue(row, rule_field::members, members);
+    appendRuleRow(rules, {level, std::nullopt, code, name, colour, members});
 }
 
 } // namespace

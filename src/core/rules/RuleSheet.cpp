@@ -1,7 +1,7 @@
 #include "rules/RuleSheet.h"
 
-#include "rules/RuleFields.h"
 #include "memtable/TableConform.h"
+#include "rules/RuleFields.h"
 
 namespace corvela::rules {
 
@@ -48,15 +48,24 @@ MemTable newRuleSheet(int rootColour)
     return rules;
 }
 
-void appendRoot(MemTable& rules, int rootColour)
+int appendRuleRow(MemTable& rules, const RuleItem& item)
 {
     const int row = rules.appendRow();
-    rules.setValue(row, rule_field::level, QStringLiteral("0"));
-    rules.setValue(row, rule_field::order, 0);
-    rules.setValue(row, rule_field::code, RootCode);
-    rules.setValue(row, rule_field::name, RootName);
-    rules.setValue(row, rule_field::colour, rootColour);
+    rules.setValue(row, rule_field::level, item.level);
+    if (item.order)
+        rules.setValue(row, rule_field::order, *item.order);
+    rules.setValue(row, rule_field::code, item.code);
+    rules.setValue(row, rule_field::name, item.name);
+    rules.setValue(row, rule_field::colour, item.colour);
     rules.setValue(row, rule_field::unused, false);
+    if (!item.members.isEmpty())
+        rules.setValue(row, rule_field::members, item.members);
+    return row;
+}
+
+void appendRoot(MemTable& rules, int rootColour)
+{
+    appendRuleRow(rules, {QStringLiteral("0"), 0, RootCode, RootName, rootColour, {}});
 }
 
 int rootRow(const MemTable& rules)
@@ -107,14 +116,7 @@ void appendEssayRows(MemTable& rules)
 {
     auto append = [&](const QString& level, int order, const QString& code, const QString& name,
                       const QString& members) {
-        const int row = rules.appendRow();
-        rules.setValue(row, rule_field::level, level);
-        rules.setValue(row, rule_field::order, order);
-        rules.setValue(row, rule_field::code, code);
-        rules.setValue(row, rule_field::name, name);
-        rules.setValue(row, rule_field::colour, EssayColour);
-        rules.setValue(row, rule_field::unused, false);
-        rules.setValue(row, rule_field::members, members);
+        appendRuleRow(rules, {level, order, code, name, EssayColour, members});
     };
     QStringList components;
     for (int c = 1; c <= EssayComponents; ++c)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace corvela::rules {
 
 inline const QString RootCode = QStringLiteral("GER");
@@ -25,6 +27,18 @@ bool isRootLevel(const QString& level);
 bool isInnerLevel(const QString& level);
 bool isLeafLevel(const QString& level);
 bool isValidLevel(const QString& level);
+
+// One item of a rule sheet as the builders write it; `ti_e` is always stored false.
+struct RuleItem
+{
+    QString level;
+    std::optional<int> order;
+    QString code;
+    QString name;
+    int colour = 0;
+    QString members;
+};
+int appendRuleRow(MemTable& rules, const RuleItem& item);
 
 // The rule sheet holding only its root row.
 MemTable newRuleSheet(int rootColour = RootColour);

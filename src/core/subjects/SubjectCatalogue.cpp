@@ -3,6 +3,7 @@
 #include "common/WinColour.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
+#include "data/TableFile.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "subjects/SubjectCodes.h"
@@ -104,16 +105,30 @@ Status SubjectCatalogue::ensureTable()
     return Status::failure(error);
 }
 
-Result<QList<SubjectRow>> SubjectCatalogue::abreMateria(Listing which)
+Result<QSqlQuery> SubjectCatalogue::opened(Listing which)
 {
     const Status table = ensureTable();
     auto answer = table ? m_module.exec(data::Role::Data, listingSql(which))
                         : Result<QSqlQuery>::failure(table.error());
-    if (!answer) {
+    if (!answer)
         m_notifier.aviso(QStringLiteral("não abre cadastro."), notice::red, 5000);
+    return answer;
+}
+
+Result<QList<SubjectRow>> SubjectCatalogue::abreMateria(Listing which)
+{
+    auto answer = opened(which);
+    if (!answer)
         return failed<QList<SubjectRow>>(answer.error());
-    }
     return subjectRows(answer.value());
+}
+
+Result<MemTable> SubjectCatalogue::fullTable()
+{
+    auto answer = opened(Listing::Full);
+    if (!answer)
+        return failed<MemTable>(answer.error());
+    return data::tableOfQuery(answer.value());
 }
 
 Result<QList<SubjectRow>> SubjectCatalogue::sectorsOf(const QString& codM)
@@ -257,12 +272,8 @@ Result<SubjectRow> SubjectCatalogue::gravaSubject(const SubjectForm& form, const
         if (subjects.value() != 0)
             return failed<SubjectRow>(refuse(QStringLiteral("código de matéria já existe! ") + code));
         // Sector codes are unique across subjects, and the new subject's first sector takes code + "_".
-        auto sectors =
-            number(QStringLiteral("select count(cods) as qta from materia where cods=?"), {code + u'_'});
-        if (!sectors)
-            return failed<SubjectRow>(sectors.error());
-        if (sectors.value() != 0)
-            return failed<SubjectRow>(refuse(QStringLiteral("código de setor já existe! ") + code));
+        if (const Status free = sectorCodeFree(code); !free)
+            return failed<SubjectRow>(free.error());
     } else {
         auto stored = editableRow(form.id, QStringLiteral("M"));
         if (!stored)
@@ -291,6 +302,17 @@ Result<SubjectRow> SubjectCatalogue::gravaSubject(const SubjectForm& form, const
     return row;
 }
 
+Status SubjectCatalogue::sectorCodeFree(const QString& code)
+{
+    auto sectors =
+        number(QStringLiteral("select count(cods) as qta from materia where cods=?"), {code + u'_'});
+    if (!sectors)
+        return Status::failure(sectors.error());
+    if (sectors.value() != 0)
+        return Status::failure(refuse(QStringLiteral("código de setor já existe! ") + code));
+    return Status::success();
+}
+
 Result<SubjectRow> SubjectCatalogue::gravaSector(const SubjectForm& form, const QString& code)
 {
     const QString key = form.ord.trimmed();
@@ -301,12 +323,8 @@ Result<SubjectRow> SubjectCatalogue::gravaSector(const SubjectForm& form, const 
         auto subject = editableSubject(form.codM.trimmed());
         if (!subject)
             return failed<SubjectRow>(subject.error());
-        auto sectors =
-            number(QStringLiteral("select count(cods) as qta from materia where cods=?"), {code + u'_'});
-        if (!sectors)
-            return failed<SubjectRow>(sectors.error());
-        if (sectors.value() != 0)
-            return failed<SubjectRow>(refuse(QStringLiteral("código de setor já existe! ") + code));
+        if (const Status free = sectorCodeFree(code); !free)
+            return failed<SubjectRow>(free.error());
         row.codM = subject.value().codM;
         row.codS = code + u'_';
         auto id = insert(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "memtable/MemTable.h"
 #include "subjects/SubjectForm.h"
 #include "subjects/SubjectRow.h"
 
@@ -10,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+
+class QSqlQuery;
 
 namespace corvela {
 class Notifier;
@@ -41,6 +44,8 @@ public:
     // Any failure is shown as "não abre cadastro.".
     Result<QList<SubjectRow>> abreMateria(Listing which);
     Result<QList<SubjectRow>> sectorsOf(const QString& codM);
+    // Every row, opened like abreMateria, as a memory table for the rule reconstruction.
+    Result<MemTable> fullTable();
 
     Result<QString> nextSubjectKey();
     Result<QString> nextSectorKey(const QString& codM);
@@ -53,6 +58,7 @@ public:
 
 private:
     Status ensureTable();
+    Result<QSqlQuery> opened(Listing which);
     Result<std::optional<SubjectRow>> firstRow(const QString& where, const QVariantList& bindings);
     Result<int> number(const QString& sql, const QVariantList& bindings);
     Result<SubjectRow> editableRow(int id, const QString& kind);
@@ -61,6 +67,8 @@ private:
     Status update(const SubjectRow& row);
     Status paintSubject(const QString& codM, int cor);
     Result<SubjectRow> gravaSubject(const SubjectForm& form, const QString& code);
+    // Refused (and shown) when code + "_" is already some sector's code.
+    Status sectorCodeFree(const QString& code);
     Result<SubjectRow> gravaSector(const SubjectForm& form, const QString& code);
     QString refuse(const QString& message);
 
