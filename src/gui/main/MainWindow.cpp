@@ -19,6 +19,9 @@
 #include "project/ProjectScreen.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
+#include "rules/AllocationScreen.h"
+#include "rules/BasicRulePanel.h"
+#include "rules/RuleEditorScreen.h"
 #include "rules/RuleStore.h"
 #include "startup/StartSequence.h"
 #include "subjects/SubjectArchive.h"
@@ -378,8 +381,7 @@ void MainWindow::showProjectScreen()
 void MainWindow::adoptProject(const project::ProjectContext& context)
 {
     m_openProject = context;
-    delete m_answerKeys;
-    m_answerKeys = nullptr;
+    closeProjectScreens();
     m_sheetCursor->setSheets(nullptr);
     m_sheets.reset();
     auto key = m_sequence->keys() ? m_sequence->keys()->blobKey(QStringLiteral("project"))
@@ -427,13 +429,102 @@ void MainWindow::checkBatchStructure()
     m_structurePanel->abre(m_openProject.proj, m_openProject.projr, sheets);
 }
 
+// The screens below work on the open project's sheets and rules: another project gets new ones.
+void MainWindow::closeProjectScreens()
+{
+    for (QWidget* screen :
+         std::initializer_list<QWidget*>{m_answerKeys, m_allocation, m_ruleEditor, m_basicRule})
+        delete screen;
+    m_answerKeys = nullptr;
+    m_allocation = nullptr;
+    m_ruleEditor = nullptr;
+    m_basicRule = nullptr;
+}
+
+subjects::SubjectCatalogue& MainWindow::subjectCatalogue()
+{
+    if (!m_subjects)
+        m_subjects = std::make_unique<subjects::SubjectCatalogue>(*m_sequence->dataModule(), *m_notifier);
+    return *m_subjects;
+}
+
+void MainWindow::openSectorisation()
+{
+    if (m_openProject.projr.isEmpty() || !m_sheets || !m_rules) {
+        m_notifier->aviso(QStringLiteral("Não existe projeto associado. Use Novo"), notice::red, 3000);
+        return;
+    }
+    // The keys may have been saved since the project opened: the catalogue has the current points.
+    auto row = m_catalogue->find(m_openProject.projr);
+    const int points = row && row.value() ? row.value()->pontos : m_openProject.points;
+    if (points == 0) {
+        m_notifier->aviso(QStringLiteral("Defina gabaritos de folha antes de setorizar"), notice::red, 4000);
+        return;
+    }
+    m_openProject.points = points;
+    const QString& mode = m_openProject.sectorisation;
+    if (mode == QStringLiteral("manual")) {
+        openRuleEditor(points);
+    } else if (mode == QStringLiteral("básica")) {
+        if (!m_basicRule) {
+            m_basicRule = new BasicRulePanel(*m_rules, m_startHost);
+            m_basicRule->setGeometry(m_startHost->rect().adjusted(250, 80, -250, -80));
+        }
+        if (m_basicRule->isVisible())
+            m_basicRule->fecha();
+        else
+            m_basicRule->abre(m_openProject.projr);
+    } else {
+        if (!m_allocation) {
+            m_allocation =
+                new AllocationScreen(*m_sheets, *m_sheetCursor, subjectCatalogue(), *m_rules,
+                                     *m_sequence->dataModule(), m_settings, *m_notifier, m_projectHost);
+            m_allocation->setGeometry(m_projectHost->rect());
+            connect(m_allocation, &AllocationScreen::advancedRequested, this,
+                    [this] { openRuleEditor(m_openProject.points); });
+            connect(m_allocation, &AllocationScreen::closed, this, [this] {
+                m_projectHost->hide();
+                showScreen(m_projectScreen);
+            });
+        }
+        if (m_allocation->isVisible() && m_projectHost->isVisible()) {
+            m_allocation->fecha();
+            return;
+        }
+        m_allocation->abre(m_openProject);
+        showScreen(m_allocation);
+    }
+}
+
+void MainWindow::openRuleEditor(int points)
+{
+    if (!m_ruleEditor) {
+        m_ruleEditor = new RuleEditorScreen(*m_rules, *m_sheets, *m_notifier, m_projectHost);
+        m_ruleEditor->setGeometry(m_projectHost->rect());
+        connect(m_ruleEditor, &RuleEditorScreen::saved, this, [this](int saved) {
+            m_openProject.points = saved;
+            m_projectScreen->setPoints(saved);
+        });
+        // Opened from the allocation screen, the editor goes back to it.
+        connect(m_ruleEditor, &RuleEditorScreen::closed, this, [this] {
+            if (m_allocation && m_allocation->isVisible()) {
+                showScreen(m_allocation);
+                return;
+            }
+            m_projectHost->hide();
+            showScreen(m_projectScreen);
+        });
+    }
+    m_ruleEditor->abre(m_openProject.proj, m_openProject.projr, points, m_sequence->client().code);
+    showScreen(m_ruleEditor);
+}
+
 void MainWindow::openSubjects()
 {
     if (!m_sequence || !m_sequence->dataModule())
         return;
     if (!m_subjectsScreen) {
         const QString client = m_sequence->client().code;
-        m_subjects = std::make_unique<subjects::SubjectCatalogue>(*m_sequence->dataModule(), *m_notifier);
         m_subjectArchive = std::make_unique<subjects::SubjectArchive>(*m_sequence->dataModule(), *m_notifier,
                                                                       folders::backup(client));
         const SubjectsScreen::CodeWords words =

@@ -25,6 +25,9 @@ class AnswerKeyScreen;
 class SheetCursor;
 class BatchStructurePanel;
 class SubjectsScreen;
+class AllocationScreen;
+class BasicRulePanel;
+class RuleEditorScreen;
 namespace project {
 class Catalogue;
 class CatalogueBatchCheck;
@@ -111,6 +114,10 @@ private:
     void openAnswerKeys();
     void checkBatchStructure();
     void openSubjects();
+    subjects::SubjectCatalogue& subjectCatalogue();
+    void openSectorisation();
+    void openRuleEditor(int points);
+    void closeProjectScreens();
     void release();
 
     Settings& m_settings;
@@ -143,6 +150,9 @@ private:
     std::unique_ptr<subjects::SubjectArchive> m_subjectArchive;
     SubjectsScreen* m_subjectsScreen = nullptr;
     std::unique_ptr<rules::RuleStore> m_rules;
+    AllocationScreen* m_allocation = nullptr;
+    RuleEditorScreen* m_ruleEditor = nullptr;
+    BasicRulePanel* m_basicRule = nullptr;
     project::ProjectContext m_openProject;
 
     QTimer m_startTimer;

@@ -59,6 +59,7 @@ private slots:
 
     void openCreatesGeneralRows();
     void openFailureIsShown();
+    void fullTableHoldsEveryRow();
     void keySequence();
     void keysPastTheLastAreRefused();
     void refusedForms_data();
@@ -160,6 +161,39 @@ void TestSubjects::openFailureIsShown()
     QCOMPARE(notice.text, QStringLiteral("não abre cadastro."));
     QCOMPARE(notice.colour, notice::red);
     QCOMPARE(notice.durationMs, 5000);
+}
+
+// The rule reconstruction looks sectors up by `cods` and their subjects by `codm` and `c`, in
+// the full table opened (and created when missing) like the listings.
+void TestSubjects::fullTableHoldsEveryRow()
+{
+    QVERIFY(m_db.run(QStringLiteral("DROP TABLE materia")));
+    auto fresh = m_catalogue->fullTable();
+    QVERIFY(fresh);
+    QCOMPARE(fresh.value().rowCount(), 2);
+
+    QVERIFY(m_catalogue->grava(newSubject(QStringLiteral("MAT"), QStringLiteral("2000"))));
+    QVERIFY(m_catalogue->grava(newSubject(QStringLiteral("FIS"), QStringLiteral("1000"))));
+    QVERIFY(
+        m_catalogue->grava(newSector(QStringLiteral("MAT"), QStringLiteral("ALG"), QStringLiteral("2002"))));
+    auto full = m_catalogue->fullTable();
+    QVERIFY(full);
+    const MemTable& table = full.value();
+    QStringList rows;
+    for (int row = 0; row < table.rowCount(); ++row)
+        rows << table.text(row, u"c") + u'|' + table.text(row, u"setor") + u'|' + table.text(row, u"codM") +
+                    u'|' + table.text(row, u"codS");
+    QCOMPARE(rows, (QStringList{QStringLiteral("M|0000|GER|----"), QStringLiteral("S|0001|GER|GER_"),
+                                QStringLiteral("M|1000|FIS|----"), QStringLiteral("S|1001|FIS|FIS_"),
+                                QStringLiteral("M|2000|MAT|----"), QStringLiteral("S|2001|MAT|MAT_"),
+                                QStringLiteral("S|2002|MAT|ALG_")}));
+    QVERIFY(table.fieldIndex(u"cods") >= 0);
+    QVERIFY(table.fieldIndex(u"nomecurto") >= 0);
+
+    QVERIFY(m_db.run(QStringLiteral("DROP TABLE materia")));
+    QVERIFY(m_db.run(QStringLiteral("CREATE TABLE materia (x int)")));
+    QVERIFY(!m_catalogue->fullTable());
+    QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("não abre cadastro."));
 }
 
 void TestSubjects::keySequence()
