@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/Result.h"
+#include "spreadsheet/SheetData.h"
+
+#include <QString>
+
+namespace corvela::spreadsheet {
+
+// The first worksheet of a legacy binary (.xls) workbook.
+Result<SheetData> readXls(const QString& path);
+
+} // namespace corvela::spreadsheet
