@@ -15,6 +15,11 @@ QString rosterTable(const QString& rosterName)
     return QStringLiteral("cad_") + rosterName;
 }
 
+QString rosterNameOf(const QString& table)
+{
+    return table.mid(rosterTable(QString()).size());
+}
+
 QString rosterTemplate(const QString& table)
 {
     return QStringLiteral("CREATE TABLE ") + table +

@@ -11,6 +11,8 @@ inline const QString DefaultRoster = QStringLiteral("cadastro");
 inline const QString EnrolmentRoster = QStringLiteral("Velmaro");
 QStringList rosterNames(bool withEnrolment);
 QString rosterTable(const QString& rosterName);
+// The roster name of a table named by rosterTable.
+QString rosterNameOf(const QString& table);
 
 namespace roster_field {
 inline constexpr QStringView active = u"a"; // "d" = deactivated

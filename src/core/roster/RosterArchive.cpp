@@ -1,0 +1,197 @@
+#include "roster/RosterArchive.h"
+
+#include "codecs/TimeStamp.h"
+#include "data/DataModule.h"
+#include "data/DataTransaction.h"
+#include "data/TableFile.h"
+#include "notify/NoticeColours.h"
+#include "notify/Notifier.h"
+#include "roster/RosterSchema.h"
+#include "roster/RosterText.h"
+#include "roster/RosterView.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace corvela::roster {
+
+namespace {
+
+QString dayText(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// Rows per insert statement when a file is copied in.
+constexpr int RowsPerInsert = 200;
+
+struct CopiedColumns
+{
+    QStringList names;
+    QList<int> fields;
+};
+
+// The file's columns that the table has; a file without names and numbers is not a roster.
+Result<CopiedColumns> copiedColumns(const MemTable& file, const RosterView& view)
+{
+    CopiedColumns copied;
+    for (int field = 0; field < file.fieldCount(); ++field) {
+        const QString name = view.column(file.fields().at(field).name);
+        if (name.isEmpty())
+            continue;
+        copied.names << name;
+        copied.fields << field;
+    }
+    if (!copied.names.contains(roster_field::name.toString(), Qt::CaseInsensitive) ||
+        !copied.names.contains(roster_field::number.toString(), Qt::CaseInsensitive))
+        return Result<CopiedColumns>::failure(QStringLiteral("arquivo não é um cadastro"));
+    return copied;
+}
+
+} // namespace
+
+RosterArchive::RosterArchive(data::DataModule& module, Notifier& notifier, RosterView& view,
+                             QString backupRoot, QString clientFolder)
+    : m_module(module), m_notifier(notifier), m_view(view), m_backupRoot(std::move(backupRoot)),
+      m_clientFolder(std::move(clientFolder))
+{
+}
+
+QString RosterArchive::refuse(const QString& message)
+{
+    m_notifier.aviso(message, notice::red, 3000);
+    return message;
+}
+
+Result<QString> RosterArchive::folder()
+{
+    const QString path = m_backupRoot + QStringLiteral("cadastro/");
+    if (!QDir().mkpath(path))
+        return Result<QString>::failure(refuse(QStringLiteral("não cria pasta ") + path));
+    return path;
+}
+
+QString RosterArchive::proposedName(const QString& table, const QDate& day)
+{
+    return table + u'_' + dayText(day) + QStringLiteral(".cada");
+}
+
+Status RosterArchive::backup(const QString& path)
+{
+    auto shown = m_view.snapshot();
+    if (!shown)
+        return Status::failure(refuse(shown.error()));
+    const Status saved = data::saveTableFile(shown.value(), path);
+    return saved ? saved : Status::failure(refuse(saved.error()));
+}
+
+Status RosterArchive::saveWholeTable(const QString& path)
+{
+    auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from ") + m_view.table());
+    if (!rows)
+        return Status::failure(refuse(rows.error()));
+    auto table = data::tableOfQuery(rows.value());
+    if (!table)
+        return Status::failure(refuse(table.error()));
+    const Status saved = data::saveTableFile(table.value(), path);
+    return saved ? saved : Status::failure(refuse(saved.error()));
+}
+
+Result<bool> RosterArchive::restore(const QString& path)
+{
+    if (!m_notifier.pergunta(QStringLiteral("Recuperar Cadastro?\nQuer continuar?")) ||
+        !m_notifier.pergunta(QStringLiteral("Apagará seu Cadastro Atual. Continuar?")))
+        return false;
+    auto file = data::loadTableFile(path);
+    if (!file)
+        return Result<bool>::failure(refuse(file.error()));
+    auto columns = copiedColumns(file.value(), m_view);
+    if (!columns)
+        return Result<bool>::failure(refuse(columns.error()));
+
+    // The safety copy is written only now, once the file is known to be good.
+    auto here = folder();
+    if (!here)
+        return Result<bool>::failure(here.error());
+    const Status kept =
+        saveWholeTable(here.value() + QStringLiteral("temp_") + dayText(QDate::currentDate()) + u'_' +
+                       stamp::shortStamp() + QStringLiteral(".Bcada"));
+    if (!kept)
+        return Result<bool>::failure(kept.error());
+
+    m_notifier.aviso(QStringLiteral("espere recuperação"), notice::green, 0);
+    QStringList quoted;
+    for (const QString& name : columns.value().names)
+        quoted << quotedColumn(name);
+    const QString head = QStringLiteral("insert into ") + m_view.table() + QStringLiteral(" (") +
+                         quoted.join(u',') + QStringLiteral(") values ");
+    const QString oneRow = u'(' + QStringList(quoted.size(), QStringLiteral("?")).join(u',') + u')';
+    const MemTable& rows = file.value();
+
+    data::DataTransaction transaction;
+    auto cleared = m_module.exec(data::Role::Data, QStringLiteral("delete from ") + m_view.table());
+    if (!cleared)
+        return Result<bool>::failure(refuse(cleared.error()));
+    for (int first = 0; first < rows.rowCount(); first += RowsPerInsert) {
+        const int last = std::min(first + RowsPerInsert, rows.rowCount());
+        QVariantList values;
+        for (int row = first; row < last; ++row)
+            for (int field : columns.value().fields)
+                values << rows.value(row, field);
+        auto written =
+            m_module.exec(data::Role::Data, head + QStringList(last - first, oneRow).join(u','), values);
+        if (!written)
+            return Result<bool>::failure(refuse(written.error()));
+    }
+    if (!transaction.commit())
+        return Result<bool>::failure(refuse(QStringLiteral("não recupera ") + path));
+    m_notifier.aviso(QStringLiteral("pronto"), notice::blue, 3000);
+    const Status read = m_view.reload();
+    if (!read)
+        return Result<bool>::failure(read.error());
+    return true;
+}
+
+Status RosterArchive::deleteAll()
+{
+    auto deleted = m_module.exec(data::Role::Data, QStringLiteral("delete from ") + m_view.table());
+    if (!deleted)
+        return Status::failure(refuse(deleted.error()));
+    return m_view.reload();
+}
+
+Result<bool> RosterArchive::apagaTudo()
+{
+    if (!m_notifier.pergunta(QStringLiteral("Apagar todo Cadastro?")) ||
+        !m_notifier.pergunta(QStringLiteral("Vai apagar TUDO.  CONFIRMA ?")))
+        return false;
+    if (m_notifier.pergunta(QStringLiteral("Deseja realizar uma backup antes ?"))) {
+        m_notifier.aviso(QStringLiteral("fazendo backup..."), notice::blue, 0);
+        const QString file =
+            m_clientFolder + m_view.table() + u'_' + stamp::shortStamp() + QStringLiteral(".cada");
+        const Status saved = saveWholeTable(file);
+        if (!saved)
+            return Result<bool>::failure(saved.error());
+        m_notifier.aviso(QStringLiteral("Realizado backup. ") + file, notice::green, 5000);
+    }
+    const Status deleted = deleteAll();
+    if (!deleted)
+        return Result<bool>::failure(deleted.error());
+    return true;
+}
+
+Result<bool> RosterArchive::apagaSemBackup()
+{
+    const QString table = m_view.table();
+    if (!m_notifier.pergunta(QStringLiteral("Apagar todo ") + table + QStringLiteral(" ?")) ||
+        !m_notifier.pergunta(QStringLiteral("Tem certeza que quer apagar ") + table + QStringLiteral(" ?")))
+        return false;
+    const Status deleted = deleteAll();
+    if (!deleted)
+        return Result<bool>::failure(deleted.error());
+    return true;
+}
+
+} // namespace corvela::roster

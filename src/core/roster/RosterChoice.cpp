@@ -1,0 +1,53 @@
+#include "roster/RosterChoice.h"
+
+#include "config/Settings.h"
+#include "notify/NoticeColours.h"
+#include "notify/Notifier.h"
+#include "roster/RosterSchema.h"
+
+namespace corvela::roster {
+
+namespace {
+
+const QString lastRosterKey = QStringLiteral("ultimocad");
+
+} // namespace
+
+RosterChoice escolheCadastros(const QString& name, Settings& settings, Notifier& notifier,
+                              bool enrolmentAvailable, bool remember)
+{
+    RosterChoice choice;
+    choice.names = rosterNames(enrolmentAvailable);
+    if (name == u"ini") {
+        choice.name = settings.text(Settings::general(), lastRosterKey);
+        if (!choice.names.contains(choice.name))
+            choice.name = DefaultRoster;
+    } else {
+        choice.name = name;
+        if (!choice.names.contains(choice.name)) {
+            notifier.aviso(QStringLiteral("cadastro não válido... "), notice::red, 2000);
+            choice.name = DefaultRoster;
+        }
+        if (remember)
+            settings.setText(Settings::general(), lastRosterKey, choice.name);
+    }
+    choice.table = rosterTable(choice.name);
+    return choice;
+}
+
+RosterChoice rosterOfScreen(const QString& projectRosterTable, Settings& settings, Notifier& notifier,
+                            bool enrolmentAvailable)
+{
+    if (projectRosterTable.isEmpty())
+        return escolheCadastros(QStringLiteral("ini"), settings, notifier, enrolmentAvailable, false);
+    const QString name = rosterNameOf(projectRosterTable);
+    notifier.aviso(QStringLiteral("cadastro associado ") + name, notice::blue, 2000);
+    return escolheCadastros(name, settings, notifier, enrolmentAvailable, false);
+}
+
+bool hasPhotos(const QString& table)
+{
+    return table.contains(EnrolmentRoster);
+}
+
+} // namespace corvela::roster

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/Result.h"
+#include "roster/import/ImportKey.h"
+
+namespace corvela {
+class Settings;
+}
+
+namespace corvela::roster {
+
+// The operator's import switches, kept in the configuration's "config" section.
+struct ImportOptions
+{
+    ImportKey key = ImportKey::Na;
+    bool checkDigits = true; // "verifica nº digitos": pad and check `na`
+    bool takeNgi = false;    // "atualiza NGI": take `ngi` from the sheet
+    bool cpfToNgi = true;    // "usar CPF -> NGI": an 11-digit CPF becomes the `ngi`
+    bool checkCpf = true;    // "confere CPF"
+    bool checkName = true;   // "confere NOME"
+    // Rows read past the header; the rest of a longer sheet is left out.
+    int rowLimit = 5000;
+};
+
+ImportOptions importOptions(const Settings& settings);
+void saveImportOptions(Settings& settings, const ImportOptions& options);
+
+// Key "ngi" cannot be combined with switches that rewrite `ngi`: the key would change under the
+// rows it is meant to find.
+Status checkImportOptions(const ImportOptions& options);
+
+} // namespace corvela::roster
