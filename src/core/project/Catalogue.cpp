@@ -5,7 +5,7 @@
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/SqlNames.h"
-#include "data/TableFile.h"
+#include "data/TableArchive.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueYears.h"
@@ -517,15 +517,8 @@ bool Catalogue::backupBatch(const QString& projr, const QString& folder)
     // A project that never read a card has no batch to keep.
     if (!m_module.verificaDB(batch))
         return true;
-    auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from ") + batch);
-    if (!rows) {
-        m_notifier.aviso(rows.error(), notice::red, 3000);
-        return false;
-    }
-    auto table = data::tableOfQuery(rows.value());
-    const Status saved = table
-                             ? data::saveTableFile(table.value(), folder + batch + QStringLiteral(".BACKUP"))
-                             : Status::failure(table.error());
+    const Status saved = data::saveQueryToFile(m_module, QStringLiteral("select * from ") + batch,
+                                               folder + batch + QStringLiteral(".BACKUP"));
     if (!saved)
         m_notifier.aviso(saved.error(), notice::red, 3000);
     return bool(saved);
@@ -571,15 +564,10 @@ Result<bool> Catalogue::apaga(const CatalogueRow& current)
 Result<QString> Catalogue::backup()
 {
     m_notifier.aviso(QStringLiteral("fazendo backup..."), notice::green, 0);
-    auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from ") + catalogue());
-    if (!rows)
-        return failed<QString>(refuse(rows.error(), 3000));
-    auto table = data::tableOfQuery(rows.value());
-    if (!table)
-        return failed<QString>(refuse(table.error(), 3000));
     const QString path =
         m_clientFolder + QStringLiteral("Projetos") + stamp::shortStamp() + QStringLiteral(".bck");
-    const Status saved = data::saveTableFile(table.value(), path);
+    const Status saved =
+        data::saveQueryToFile(m_module, QStringLiteral("select * from ") + catalogue(), path);
     if (!saved)
         return failed<QString>(refuse(saved.error(), 3000));
     m_notifier.aviso(QStringLiteral("backup:") + path, QStringLiteral("ambar"), 5000);

@@ -2,7 +2,7 @@
 
 #include "codecs/TimeStamp.h"
 #include "data/DataModule.h"
-#include "data/DataTransaction.h"
+#include "data/TableArchive.h"
 #include "data/TableFile.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
@@ -11,9 +11,6 @@
 #include "roster/RosterView.h"
 
 #include <QDir>
-#include <QSqlQuery>
-
-#include <algorithm>
 
 namespace corvela::roster {
 
@@ -23,9 +20,6 @@ QString dayText(const QDate& day)
 {
     return day.toString(QStringLiteral("yyyyMMdd"));
 }
-
-// Rows per insert statement when a file is copied in.
-constexpr int RowsPerInsert = 200;
 
 struct CopiedColumns
 {
@@ -89,13 +83,8 @@ Status RosterArchive::backup(const QString& path)
 
 Status RosterArchive::saveWholeTable(const QString& path)
 {
-    auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from ") + m_view.table());
-    if (!rows)
-        return Status::failure(refuse(rows.error()));
-    auto table = data::tableOfQuery(rows.value());
-    if (!table)
-        return Status::failure(refuse(table.error()));
-    const Status saved = data::saveTableFile(table.value(), path);
+    const Status saved =
+        data::saveQueryToFile(m_module, QStringLiteral("select * from ") + m_view.table(), path);
     return saved ? saved : Status::failure(refuse(saved.error()));
 }
 
@@ -125,28 +114,10 @@ Result<bool> RosterArchive::restore(const QString& path)
     QStringList quoted;
     for (const QString& name : columns.value().names)
         quoted << quotedColumn(name);
-    const QString head = QStringLiteral("insert into ") + m_view.table() + QStringLiteral(" (") +
-                         quoted.join(u',') + QStringLiteral(") values ");
-    const QString oneRow = u'(' + QStringList(quoted.size(), QStringLiteral("?")).join(u',') + u')';
-    const MemTable& rows = file.value();
-
-    data::DataTransaction transaction;
-    auto cleared = m_module.exec(data::Role::Data, QStringLiteral("delete from ") + m_view.table());
-    if (!cleared)
-        return Result<bool>::failure(refuse(cleared.error()));
-    for (int first = 0; first < rows.rowCount(); first += RowsPerInsert) {
-        const int last = std::min(first + RowsPerInsert, rows.rowCount());
-        QVariantList values;
-        for (int row = first; row < last; ++row)
-            for (int field : columns.value().fields)
-                values << rows.value(row, field);
-        auto written =
-            m_module.exec(data::Role::Data, head + QStringList(last - first, oneRow).join(u','), values);
-        if (!written)
-            return Result<bool>::failure(refuse(written.error()));
-    }
-    if (!transaction.commit())
-        return Result<bool>::failure(refuse(QStringLiteral("não recupera ") + path));
+    const Status replaced =
+        data::replaceRows(m_module, m_view.table(), quoted, file.value(), columns.value().fields);
+    if (!replaced)
+        return Result<bool>::failure(refuse(replaced.error()));
     m_notifier.aviso(QStringLiteral("pronto"), notice::blue, 3000);
     const Status read = m_view.reload();
     if (!read)

@@ -2,14 +2,13 @@
 
 #include "codecs/TimeStamp.h"
 #include "data/DataModule.h"
-#include "data/DataTransaction.h"
+#include "data/TableArchive.h"
 #include "data/TableFile.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "subjects/SubjectRow.h"
 
 #include <QDir>
-#include <QSqlQuery>
 
 namespace corvela::subjects {
 
@@ -48,13 +47,8 @@ QString SubjectArchive::proposedName(const QDate& day)
 
 Status SubjectArchive::backup(const QString& path)
 {
-    auto rows = m_module.exec(data::Role::Data, QStringLiteral("select * from materia order by setor"));
-    if (!rows)
-        return Status::failure(refuse(rows.error()));
-    auto table = data::tableOfQuery(rows.value());
-    if (!table)
-        return Status::failure(refuse(table.error()));
-    const Status saved = data::saveTableFile(table.value(), path);
+    const Status saved =
+        data::saveQueryToFile(m_module, QStringLiteral("select * from materia order by setor"), path);
     return saved ? saved : Status::failure(refuse(saved.error()));
 }
 
@@ -82,20 +76,10 @@ Status SubjectArchive::restore(const QString& path)
         return kept;
 
     m_notifier.aviso(QStringLiteral("espere recuperação"), notice::green, 0);
-    data::DataTransaction transaction;
-    auto cleared = m_module.exec(data::Role::Data, QStringLiteral("delete from materia"));
-    if (!cleared)
-        return Status::failure(refuse(cleared.error()));
-    for (int row = 0; row < table.rowCount(); ++row) {
-        QVariantList values;
-        for (int field : fields)
-            values << table.value(row, field);
-        auto written = m_module.exec(data::Role::Data, insertStatement(), values);
-        if (!written)
-            return Status::failure(refuse(written.error()));
-    }
-    if (!transaction.commit())
-        return Status::failure(refuse(QStringLiteral("não recupera ") + path));
+    const Status replaced =
+        data::replaceRows(m_module, QStringLiteral("materia"), writtenColumns(), table, fields);
+    if (!replaced)
+        return Status::failure(refuse(replaced.error()));
     m_notifier.aviso(QStringLiteral("recuperação ok"), notice::green, 2000);
     return Status::success();
 }

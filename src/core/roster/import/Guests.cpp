@@ -2,8 +2,8 @@
 
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
+#include "data/MultiRowInsert.h"
 #include "data/SqlNames.h"
-#include "roster/import/MultiRowInsert.h"
 #include "roster/import/NextNumber.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ Result<int> addGuests(data::DataModule& module, const RosterTarget& target, int 
     const QStringList columns{QStringLiteral("na"),    QStringLiteral("nome"), QStringLiteral("ngi"),
                               QStringLiteral("fr"),    QStringLiteral("gr"),   QStringLiteral("sl"),
                               QStringLiteral("turma"), QStringLiteral("curso")};
-    if (const Status inserted = insertRows(module, table.value(), columns, rows); !inserted)
+    if (const Status inserted = data::insertRows(module, table.value(), columns, rows); !inserted)
         return Result<int>::failure(inserted.error());
     if (!transaction.commit())
         return Result<int>::failure(QStringLiteral("convidados não gravados"));

@@ -2,8 +2,8 @@
 
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
+#include "data/MultiRowInsert.h"
 #include "data/SqlNames.h"
-#include "roster/import/MultiRowInsert.h"
 #include "roster/import/NextNumber.h"
 
 namespace corvela::roster {
@@ -116,7 +116,7 @@ Result<ImportOutcome> writeImport(data::DataModule& module, const RosterTarget& 
     QStringList names;
     for (const RosterColumn& column : columns)
         names << column.name;
-    if (const Status inserted = insertRows(module, table.value(), names, inserts, goOn); !inserted)
+    if (const Status inserted = data::insertRows(module, table.value(), names, inserts, goOn); !inserted)
         return Failure::failure(inserted.error());
 
     int updated = 0;

@@ -3,9 +3,9 @@
 #include "codecs/AsciiFold.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
+#include "data/MultiRowInsert.h"
 #include "data/SqlNames.h"
 #include "roster/import/ImportText.h"
-#include "roster/import/MultiRowInsert.h"
 #include "roster/import/NextNumber.h"
 #include "roster/import/RosterColumns.h"
 #include "roster/import/RosterIndex.h"
@@ -156,7 +156,7 @@ Result<int> importList(data::DataModule& module, const RosterTarget& target, con
         rows << row;
         na = numberAfter(na, target.digitCount);
     }
-    if (const Status inserted = insertRows(module, table.value(), names, rows); !inserted)
+    if (const Status inserted = data::insertRows(module, table.value(), names, rows); !inserted)
         return Result<int>::failure(inserted.error());
     if (!transaction.commit())
         return Result<int>::failure(QStringLiteral("lista não gravada"));

@@ -1,8 +1,8 @@
-#include "roster/import/MultiRowInsert.h"
+#include "data/MultiRowInsert.h"
 
 #include "data/DataModule.h"
 
-namespace corvela::roster {
+namespace corvela::data {
 
 namespace {
 
@@ -23,7 +23,7 @@ Status insertRows(data::DataModule& module, const QString& table, const QStringL
         values.reserve(count * columns.size());
         for (qsizetype i = first; i < first + count; ++i)
             values += rows.at(i);
-        auto done = module.exec(data::Role::Data, head + QStringList(count, tuple).join(u','), values);
+        auto done = module.exec(Role::Data, head + QStringList(count, tuple).join(u','), values);
         if (!done)
             return Status::failure(done.error());
         if (afterBatch && !afterBatch(int(first + count)))
@@ -32,4 +32,4 @@ Status insertRows(data::DataModule& module, const QString& table, const QStringL
     return Status::success();
 }
 
-} // namespace corvela::roster
+} // namespace corvela::data

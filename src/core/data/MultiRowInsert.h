@@ -9,10 +9,8 @@
 #include <functional>
 
 namespace corvela::data {
-class DataModule;
-}
 
-namespace corvela::roster {
+class DataModule;
 
 // Inserts many rows with few round trips: one statement per batch of rows, every value bound.
 // afterBatch gets the rows written so far and answers false to stop; the caller's transaction then
@@ -20,4 +18,4 @@ namespace corvela::roster {
 Status insertRows(data::DataModule& module, const QString& table, const QStringList& columns,
                   const QList<QVariantList>& rows, const std::function<bool(int written)>& afterBatch = {});
 
-} // namespace corvela::roster
+} // namespace corvela::data
