@@ -1,11 +1,10 @@
 // Packing and unpacking a memory table of about 1 MB, the size of a large rule sheet or template
 // package, through every stage of a stored blob. Prints the median and best of several runs.
+#include "Measure.h"
 #include "codecs/Lh5.h"
 #include "codecs/PackedBlob.h"
 #include "memtable/MemTableImage.h"
 #include "memtable/TablePacking.h"
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <vector>
 
 using namespace corvela;
+using bench::measure;
 
 namespace {
 
@@ -42,19 +42,6 @@ MemTable roster(int rows)
                      answers, double(next() % 1000) / 10.0, int(next() % 120), blob});
     }
     return t;
-}
-
-void measure(const char* label, int runs, const std::function<void()>& work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-28s median %8.2f ms   best %8.2f ms\n", label, ms[ms.size() / 2], ms.front());
 }
 
 } // namespace

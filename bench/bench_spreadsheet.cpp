@@ -1,11 +1,11 @@
 // Reading a roster of 20,000 students with 12 columns, the size of a large school's import, from
 // .xlsx (written here by our own writer) and from .csv. Prints the median and best of several runs.
+#include "Measure.h"
 #include "memtable/MemTable.h"
 #include "spreadsheet/SpreadsheetReader.h"
 #include "spreadsheet/XlsxWriter.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace corvela;
+using bench::measure;
 
 namespace {
 
@@ -77,19 +78,6 @@ QByteArray csvOf(const MemTable& t)
         out += "\r\n";
     }
     return out;
-}
-
-void measure(const char* label, int runs, const std::function<void()>& work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-34s median %8.2f ms   best %8.2f ms\n", label, ms[ms.size() / 2], ms.front());
 }
 
 void readAndCheck(const QString& path)
