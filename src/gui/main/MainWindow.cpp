@@ -19,6 +19,10 @@
 #include "project/ProjectScreen.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
+#include "roster/ImportTab.h"
+#include "roster/RosterOpening.h"
+#include "roster/RosterScreen.h"
+#include "roster/VerifyPanel.h"
 #include "rules/AllocationScreen.h"
 #include "rules/BasicRulePanel.h"
 #include "rules/RuleEditorScreen.h"
@@ -38,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace corvela {
@@ -392,6 +397,10 @@ void MainWindow::adoptProject(const project::ProjectContext& context)
     if (!sheets->abreFolhas(context.proj, context.projr))
         return;
     m_sheets = std::move(sheets);
+    // The project's roster is made ready (created, older layouts completed) for the screens that
+    // look students up in it. A roster that cannot be opened has been reported by the opener.
+    (void)roster::RosterOpener(*m_sequence->dataModule(), *m_notifier, m_settings, m_sequence->client().code)
+        .abreCadastro(context.rosterTable, roster::OpenMode::Verifica);
     m_rules = std::make_unique<rules::RuleStore>(*m_sequence->dataModule(), *m_notifier, key.value());
     // A basic rule sheet is one leaf per sheet, so it follows every save of the keys.
     if (context.sectorisation == QStringLiteral("básica"))
@@ -539,6 +548,39 @@ void MainWindow::openSubjects()
     }
     m_subjectsScreen->abre();
     showScreen(m_subjectsScreen);
+}
+
+void MainWindow::openRoster()
+{
+    if (!m_sequence || !m_sequence->dataModule())
+        return;
+    if (!m_rosterScreen) {
+        data::DataModule& module = *m_sequence->dataModule();
+        const QString client = m_sequence->client().code;
+        m_rosterScreen = new RosterScreen(module, m_settings, *m_notifier, client, m_projectHost);
+        m_rosterScreen->setGeometry(m_projectHost->rect());
+        auto* importTab = new ImportTab(module, m_settings, *m_notifier);
+        auto* verify = new VerifyPanel(module, m_settings, *m_notifier);
+        m_rosterScreen->addTab(importTab, QStringLiteral("importa"));
+        m_rosterScreen->addTab(verify, QStringLiteral("verifica"));
+        connect(m_rosterScreen, &RosterScreen::rosterOpened, this,
+                [importTab, verify, client](const QString& table, int digits) {
+                    const roster::RosterTarget target{table, digits, client};
+                    importTab->setTarget(target);
+                    verify->setTarget(target);
+                });
+        connect(importTab, &ImportTab::imported, m_rosterScreen, &RosterScreen::reload);
+        connect(verify, &VerifyPanel::rosterChanged, m_rosterScreen, &RosterScreen::reload);
+        auto* close = new QPushButton(QStringLiteral("fechar"), m_rosterScreen);
+        m_rosterScreen->tabs()->setCornerWidget(close);
+        connect(close, &QPushButton::clicked, this, [this] {
+            m_rosterScreen->hide();
+            m_projectHost->hide();
+            showScreen(m_projectScreen);
+        });
+    }
+    m_rosterScreen->abre(m_openProject.rosterTable, m_openProject.proj);
+    showScreen(m_rosterScreen);
 }
 
 } // namespace corvela

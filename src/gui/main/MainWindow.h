@@ -25,6 +25,7 @@ class AnswerKeyScreen;
 class SheetCursor;
 class BatchStructurePanel;
 class SubjectsScreen;
+class RosterScreen;
 class AllocationScreen;
 class BasicRulePanel;
 class RuleEditorScreen;
@@ -114,6 +115,7 @@ private:
     void openAnswerKeys();
     void checkBatchStructure();
     void openSubjects();
+    void openRoster();
     subjects::SubjectCatalogue& subjectCatalogue();
     void openSectorisation();
     void openRuleEditor(int points);
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<subjects::SubjectCatalogue> m_subjects;
     std::unique_ptr<subjects::SubjectArchive> m_subjectArchive;
     SubjectsScreen* m_subjectsScreen = nullptr;
+    RosterScreen* m_rosterScreen = nullptr;
     std::unique_ptr<rules::RuleStore> m_rules;
     AllocationScreen* m_allocation = nullptr;
     RuleEditorScreen* m_ruleEditor = nullptr;

@@ -18,7 +18,8 @@ ProjectScreen::ProjectScreen(project::Catalogue& catalogue, SheetCursor& cursor,
     : QWidget(parent), m_catalogue(catalogue),
       m_catalogueScreen(new CatalogueScreen(catalogue, notifier, this)),
       m_projects(new QPushButton(QStringLiteral("Projetos"), this)),
-      m_subjects(new QPushButton(QStringLiteral("Matérias"), this)), m_lastPanel(new QFrame(this)),
+      m_subjects(new QPushButton(QStringLiteral("Matérias"), this)),
+      m_roster(new QPushButton(QStringLiteral("Cadastro"), this)), m_lastPanel(new QFrame(this)),
       m_lastProject(new QPushButton(m_lastPanel)), m_name(new QLabel(this)), m_description(new QLabel(this)),
       m_points(new QLabel(this)), m_actionsSwitch(new QCheckBox(QStringLiteral("ações"), this)),
       m_sheetButton(new SheetStepButton(cursor, this))
@@ -35,6 +36,7 @@ ProjectScreen::ProjectScreen(project::Catalogue& catalogue, SheetCursor& cursor,
     auto* top = new QHBoxLayout;
     top->addWidget(m_projects);
     top->addWidget(m_subjects);
+    top->addWidget(m_roster);
     top->addWidget(m_lastPanel);
     top->addWidget(m_name);
     top->addWidget(m_actionsSwitch);
@@ -49,6 +51,7 @@ ProjectScreen::ProjectScreen(project::Catalogue& catalogue, SheetCursor& cursor,
 
     connect(m_projects, &QPushButton::clicked, this, &ProjectScreen::toggleCatalogue);
     connect(m_subjects, &QPushButton::clicked, this, &ProjectScreen::subjectsRequested);
+    connect(m_roster, &QPushButton::clicked, this, &ProjectScreen::rosterRequested);
     connect(m_lastProject, &QPushButton::clicked, this, &ProjectScreen::abreUltimo);
     connect(m_actionsSwitch, &QCheckBox::toggled, m_actions, &QWidget::setVisible);
     connect(close, &QPushButton::clicked, this, &ProjectScreen::fecha);

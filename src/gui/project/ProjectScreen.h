@@ -38,6 +38,7 @@ public:
     CatalogueScreen* catalogueScreen() const { return m_catalogueScreen; }
     QPushButton* projectsButton() const { return m_projects; }
     QPushButton* subjectsButton() const { return m_subjects; }
+    QPushButton* rosterButton() const { return m_roster; }
     QFrame* lastProjectPanel() const { return m_lastPanel; }
     QPushButton* lastProjectButton() const { return m_lastProject; }
     QLabel* projectLabel() const { return m_name; }
@@ -55,6 +56,7 @@ signals:
     void answerKeysRequested();
     void sectorisationRequested();
     void subjectsRequested();
+    void rosterRequested();
     // "Modificação Estrutural do projeto": check the batch table against the keys.
     void structureCheckRequested();
     // "fechar": the screen is hidden and the start panel offers "iniciar" again.
@@ -74,6 +76,7 @@ private:
     CatalogueScreen* m_catalogueScreen;
     QPushButton* m_projects;
     QPushButton* m_subjects;
+    QPushButton* m_roster;
     QFrame* m_lastPanel;
     QPushButton* m_lastProject;
     QLabel* m_name;

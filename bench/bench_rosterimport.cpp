@@ -1,0 +1,163 @@
+// Importing a roster of 20,000 students from .xlsx into an empty roster table: reading the sheet,
+// classifying every row against the roster, and writing them all in one transaction. Needs the test
+// server (CORVELA_TEST_DB_SOCKET); a database of its own is created and dropped.
+#include "data/BlockCipher.h"
+#include "data/DataModule.h"
+#include "memtable/MemTable.h"
+#include "notify/RecordingNotifier.h"
+#include "roster/RosterSchema.h"
+#include "roster/import/ImportPreview.h"
+#include "roster/import/ImportWriter.h"
+#include "spreadsheet/SpreadsheetReader.h"
+#include "spreadsheet/XlsxWriter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace corvela;
+
+namespace {
+
+constexpr int rosterRows = 20000;
+const QString kTable = QStringLiteral("cad_cadastro");
+const QString kAdmin = QStringLiteral("bench_admin");
+const char* const kCipherKey = "chave de conexao do bench";
+
+bool run(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kAdmin));
+    if (q.exec(sql))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+    return false;
+}
+
+// A valid CPF (both mod-11 check digits) on nine distinct digits, written "ddd.ddd.ddd-dd".
+QString punctuatedCpf(int base)
+{
+    QString digits = QString::number(base);
+    for (int length = 9; length <= 10; ++length) {
+        int sum = 0;
+        for (int i = 0; i < length; ++i)
+            sum += digits.at(i).digitValue() * (length + 1 - i);
+        const int rest = sum % 11;
+        digits += QString::number(rest < 2 ? 0 : 11 - rest);
+    }
+    return digits.left(3) + u'.' + digits.mid(3, 3) + u'.' + digits.mid(6, 3) + u'-' + digits.right(2);
+}
+
+// Students the way a school's export has them: numbers as text, names with accents, CPFs with
+// punctuation, and a column the roster does not know.
+MemTable roster(int rows)
+{
+    static const char* const names[] = {"Ana Beatriz", "João Pedro", "Maria Clara", "Luiz Henrique", "Sofia"};
+    MemTable t({{QStringLiteral("na"), FieldType::Text, 7},
+                {QStringLiteral("nome"), FieldType::Text, 60},
+                {QStringLiteral("cpf"), FieldType::Text, 14},
+                {QStringLiteral("fr"), FieldType::Text, 4},
+                {QStringLiteral("gr"), FieldType::Text, 3},
+                {QStringLiteral("sl"), FieldType::Text, 1},
+                {QStringLiteral("curso"), FieldType::Text, 30},
+                {QStringLiteral("email"), FieldType::Text, 60}});
+    quint32 x = 12345;
+    auto next = [&] {
+        x = x * 1103515245u + 12345u;
+        return x >> 16;
+    };
+    for (int i = 0; i < rows; ++i)
+        t.appendRow({QStringLiteral("%1").arg(i + 1, 7, 10, QLatin1Char('0')),
+                     QString::fromUtf8(names[next() % 5]) + QStringLiteral(" da Silva ") + QString::number(i),
+                     punctuatedCpf(100000000 + i * 37),
+                     QStringLiteral("%1").arg(next() % 8, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("%1").arg(next() % 9 + 1, 3, 10, QLatin1Char('0')),
+                     QString(QChar(u'A' + int(next() % 6))), QStringLiteral("Ensino Médio"),
+                     QStringLiteral("aluno%1@escola.com.br").arg(i)});
+    return t;
+}
+
+int benchmark(const QString& socket)
+{
+    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kAdmin);
+    admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
+    admin.setUserName(QStringLiteral("root"));
+    if (!admin.open()) {
+        std::fprintf(stderr, "test server did not open: %s\n", qPrintable(admin.lastError().text()));
+        return 1;
+    }
+    QSqlQuery port(admin);
+    if (!port.exec(QStringLiteral("select @@port")) || !port.next())
+        return 1;
+    const QString database = QStringLiteral("bench_rosterimport_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    if (!run(QStringLiteral("CREATE DATABASE ") + database) || !run(QStringLiteral("USE ") + database) ||
+        !run(roster::rosterTemplate(kTable)) ||
+        !run(QStringLiteral("ALTER TABLE ") + kTable + QStringLiteral(" ADD cpf varchar(15)")))
+        return 1;
+
+    int status = 1;
+    {
+        RecordingNotifier notifier;
+        data::ConnectionSettings settings;
+        settings.cipherKey = QString::fromLatin1(kCipherKey);
+        data::DataModule module(settings, notifier);
+        const QString block = QStringLiteral("127.0.0.1:") + port.value(0).toString() +
+                              QStringLiteral("\r\n") + database + QStringLiteral("\r\nroot\r\n");
+        module.connections().setBlock(data::Role::Data,
+                                      data::BlockCipher(settings.cipherKey).encipher(block).value());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("alunos.xlsx"));
+        if (!module.conecta(data::Role::Data) || !spreadsheet::writeXlsx(roster(rosterRows), path)) {
+            std::fprintf(stderr, "no connection or no sheet\n");
+        } else {
+            const roster::RosterTarget target{kTable, 7, QStringLiteral("X12")};
+            roster::ImportOptions options;
+            options.rowLimit = rosterRows;
+            QElapsedTimer clock;
+            clock.start();
+            auto sheet = spreadsheet::readSpreadsheet(path);
+            const qint64 reading = clock.restart();
+            auto preview = sheet ? roster::previewImport(module, target, sheet.value(), options)
+                                 : Result<roster::ImportPreview>::failure(sheet.error());
+            const qint64 classifying = clock.restart();
+            auto written = preview ? roster::writeImport(module, target, preview.value())
+                                   : Result<roster::ImportOutcome>::failure(preview.error());
+            const qint64 writing = clock.elapsed();
+            if (!written) {
+                std::fprintf(stderr, "import failed: %s\n", qPrintable(written.error()));
+            } else {
+                std::printf("roster import of %d rows (.xlsx) into an empty roster\n", rosterRows);
+                std::printf("  readSpreadsheet  %6lld ms\n", reading);
+                std::printf("  previewImport    %6lld ms  (%s, %s)\n", classifying,
+                            qPrintable(preview.value().label(roster::Verdict::New)),
+                            qPrintable(preview.value().label(roster::Verdict::Wrong)));
+                std::printf("  writeImport      %6lld ms  (%d inserted)\n", writing,
+                            written.value().inserted);
+                std::printf("  total            %6lld ms\n", reading + classifying + writing);
+                status = 0;
+            }
+        }
+    }
+    run(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
+    if (socket.isEmpty()) {
+        std::printf("skipped: CORVELA_TEST_DB_SOCKET is not set (scripts/db starts a test server)\n");
+        return 0;
+    }
+    const int status = benchmark(socket);
+    QSqlDatabase::removeDatabase(kAdmin);
+    return status;
+}
