@@ -103,6 +103,13 @@ void RosterQuery::setFreeCondition(const QString& condition)
     structured(Where::Free);
 }
 
+void RosterQuery::setCheck(const QString& clause, const QVariantList& bindings)
+{
+    m_check = clause;
+    m_checkBindings = bindings;
+    structured(Where::Check);
+}
+
 void RosterQuery::setTyped(const QString& sql)
 {
     m_typed = sql;
@@ -132,6 +139,10 @@ RosterSql RosterQuery::render() const
 {
     if (m_typed)
         return {*m_typed, {}};
+    if (m_where == Where::Check)
+        return {QStringLiteral("select * from ") + m_table + m_check + QStringLiteral(" order by ") +
+                    orderClause(),
+                m_checkBindings};
     RosterSql sql{QStringLiteral("select * from ") + m_table + QStringLiteral(" where "), {}};
     switch (m_where) {
     case Where::NameSearch: {
@@ -149,6 +160,8 @@ RosterSql RosterQuery::render() const
         break;
     case Where::Free:
         sql.text += m_free;
+        break;
+    case Where::Check:
         break;
     case Where::Activity:
     case Where::Cells:

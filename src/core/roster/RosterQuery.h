@@ -45,6 +45,7 @@ public:
         NameSearch,   // every word inside the name; ignores the activity filter
         NumberSearch, // numbers starting with the text; ignores the activity filter
         Free,         // " where " + the technician's condition
+        Check,        // the rows a roster check found: its own where clause, values bound
     };
 
     explicit RosterQuery(QString table = {});
@@ -69,6 +70,8 @@ public:
     // a digit; an empty text is the activity filter again.
     void setSearch(const QString& text);
     void setFreeCondition(const QString& condition);
+    // `clause` is built by the checks (" where ..."), never typed by the operator.
+    void setCheck(const QString& clause, const QVariantList& bindings);
     // The SQL box's "sql:": the statement as typed, until a switch or filter replaces it.
     void setTyped(const QString& sql);
     void clearFilters();
@@ -89,6 +92,8 @@ private:
     QList<FieldValue> m_phrase;
     QStringList m_words;
     QString m_free;
+    QString m_check;
+    QVariantList m_checkBindings;
     std::optional<QString> m_typed;
 };
 

@@ -169,6 +169,13 @@ Status RosterView::filtroLivre(const QString& condition)
     return apply(next, Failure::Filter);
 }
 
+Status RosterView::showCheckRows(const QString& clause, const QVariantList& bindings)
+{
+    RosterQuery next = m_query;
+    next.setCheck(clause, bindings);
+    return apply(next, Failure::Filter);
+}
+
 Status RosterView::sql(const QString& statement)
 {
     RosterQuery next = m_query;

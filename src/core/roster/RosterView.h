@@ -54,6 +54,8 @@ public:
     Status filtroLike(const QString& text);
     // "filtrar cadastro:": the technician's where clause; empty clears the filters.
     Status filtroLivre(const QString& condition);
+    // The rows a roster check found (its clause and values).
+    Status showCheckRows(const QString& clause, const QVariantList& bindings);
     // The SQL box's "sql:".
     Status sql(const QString& statement);
     Status clearFilters();

@@ -571,6 +571,7 @@ void MainWindow::openRoster()
                 });
         connect(importTab, &ImportTab::imported, m_rosterScreen, &RosterScreen::reload);
         connect(verify, &VerifyPanel::rosterChanged, m_rosterScreen, &RosterScreen::reload);
+        connect(verify, &VerifyPanel::rowsFound, m_rosterScreen, &RosterScreen::showCheckRows);
         auto* close = new QPushButton(QStringLiteral("fechar"), m_rosterScreen);
         m_rosterScreen->tabs()->setCornerWidget(close);
         connect(close, &QPushButton::clicked, this, [this] {

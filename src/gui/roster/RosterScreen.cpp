@@ -321,6 +321,15 @@ void RosterScreen::openRoster(const roster::RosterChoice& choice)
     showView();
 }
 
+void RosterScreen::showCheckRows(const QString& clause, const QVariantList& bindings)
+{
+    if (m_view->table().isEmpty())
+        return;
+    (void)m_view->showCheckRows(clause, bindings);
+    showView();
+    m_tabs->setCurrentIndex(0);
+}
+
 void RosterScreen::reload()
 {
     if (m_view->table().isEmpty())

@@ -97,6 +97,8 @@ public:
 
     // Reads the open roster again after other screens wrote into it (import, repairs).
     void reload();
+    // Shows the rows a roster check found, on the "CADASTRO" tab.
+    void showCheckRows(const QString& clause, const QVariantList& bindings);
 
 signals:
     // The digit control changed the roster's digit count (the reading module follows it).

@@ -13,6 +13,7 @@
 #include "roster/RosterOpening.h"
 #include "roster/RosterView.h"
 #include "roster/UnitsTable.h"
+#include "roster/verify/RosterChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,7 @@ private slots:
     void extraOrder_data();
     void extraOrder();
     void failedFreeConditionKeepsPreviousQuery();
+    void checkRowsAreShown();
     void combos();
     void sqlBox();
 
@@ -587,6 +589,23 @@ void TestRoster::failedFreeConditionKeepsPreviousQuery()
     QCOMPARE(shownNames(), (QStringList{QStringLiteral("JOÃO PEDRO"), QStringLiteral("PEDRO 100% SILVA")}));
     QVERIFY(m_view->refresh());
     QVERIFY(!m_view->query().isFiltered());
+    QCOMPARE(m_view->contaCada(), 4);
+}
+
+// A check's rows come to the view with their values bound, inactive students included.
+void TestRoster::checkRowsAreShown()
+{
+    createRoster(classOf());
+    QVERIFY(open());
+    QVERIFY(m_db.run(QStringLiteral("UPDATE cad_cadastro SET na='123' WHERE nome='ANA DAVILA'")));
+    auto found = verificaNaTamanho(*m_module, Table, 7);
+    QVERIFY2(found, qPrintable(found.error()));
+    QVERIFY(found.value().problem);
+
+    QVERIFY(m_view->showCheckRows(found.value().rowsCondition, found.value().rowsBindings));
+    QCOMPARE(shownNames(), QStringList{QStringLiteral("ANA DAVILA")});
+    QVERIFY(m_view->query().isFiltered());
+    QVERIFY(m_view->clearFilters());
     QCOMPARE(m_view->contaCada(), 4);
 }
 
