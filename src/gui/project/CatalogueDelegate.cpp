@@ -1,6 +1,20 @@
 #include "project/CatalogueDelegate.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace corvela {
+
+void setUpCatalogueGrid(QTableView* grid, QObject* keyFilter)
+{
+    grid->setItemDelegate(new CatalogueDelegate(grid));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setProperty("protectDelete", true);
+    grid->installEventFilter(keyFilter);
+}
 
 QColor CatalogueDelegate::selectedShade(const QColor& colour)
 {

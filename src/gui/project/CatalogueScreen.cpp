@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -56,13 +55,7 @@ CatalogueScreen::CatalogueScreen(project::Catalogue& catalogue, Notifier& notifi
     setObjectName(QStringLiteral("Pprojetos"));
     setAutoFillBackground(true);
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new CatalogueDelegate(m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->setProperty("protectDelete", true);
-    m_grid->installEventFilter(this);
+    setUpCatalogueGrid(m_grid, this);
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(buildFilters());

@@ -27,7 +27,6 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,13 +123,7 @@ QWidget* RosterScreen::buildRosterPage()
     auto* page = new QWidget(m_tabs);
     m_grid->setParent(page);
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new CatalogueDelegate(m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->setProperty("protectDelete", true);
-    m_grid->installEventFilter(this);
+    setUpCatalogueGrid(m_grid, this);
 
     auto* header = new QHBoxLayout;
     header->addWidget(new QLabel(QStringLiteral("Cadastro Editor:"), page));
