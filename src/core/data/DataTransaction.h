@@ -11,10 +11,11 @@ namespace corvela::data {
 class DataTransaction
 {
 public:
-    DataTransaction() : m_db(QSqlDatabase::database(data::connectionName(data::Role::Data), false))
+    DataTransaction() : DataTransaction(QSqlDatabase::database(data::connectionName(data::Role::Data), false))
     {
-        m_open = m_db.transaction();
     }
+    // On another connection, e.g. one a worker thread opened for itself.
+    explicit DataTransaction(QSqlDatabase db) : m_db(std::move(db)) { m_open = m_db.transaction(); }
     ~DataTransaction()
     {
         if (m_open)
