@@ -9,28 +9,11 @@
 #include "main/ClientSwitcherPanel.h"
 #include "main/FloatingPanels.h"
 #include "main/InputConventions.h"
+#include "main/ProjectWorkspace.h"
 #include "notify/NoticeColours.h"
 #include "notify/WidgetNotifier.h"
-#include "project/AnswerKeyScreen.h"
-#include "project/BatchStructurePanel.h"
-#include "project/Catalogue.h"
-#include "project/CatalogueBatchCheck.h"
-#include "project/CatalogueScreen.h"
 #include "project/ProjectScreen.h"
-#include "project/SheetCursor.h"
-#include "project/SheetSet.h"
-#include "roster/ImportTab.h"
-#include "roster/RosterOpening.h"
-#include "roster/RosterScreen.h"
-#include "roster/VerifyPanel.h"
-#include "rules/AllocationScreen.h"
-#include "rules/BasicRulePanel.h"
-#include "rules/RuleEditorScreen.h"
-#include "rules/RuleStore.h"
 #include "startup/StartSequence.h"
-#include "subjects/SubjectArchive.h"
-#include "subjects/SubjectCatalogue.h"
-#include "subjects/SubjectsScreen.h"
 #include "tools/ProgramPublisher.h"
 
 #include <QDateTime>
@@ -42,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace corvela {
@@ -77,8 +59,7 @@ QWidget* host(QWidget* parent, const QString& name)
 MainWindow::MainWindow(Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_settings(settings),
       m_startHost(host(this, QStringLiteral("hostInicio"))),
-      m_projectHost(host(this, QStringLiteral("hostProjeto"))), m_sheetCursor(new SheetCursor(this)),
-      m_theme(QColor(70, 110, 170))
+      m_projectHost(host(this, QStringLiteral("hostProjeto"))), m_theme(QColor(70, 110, 170))
 {
     setObjectName(QStringLiteral("TQorn"));
     setWindowTitle(QStringLiteral("Corvela - Tarnu Sistemas"));
@@ -360,228 +341,18 @@ void MainWindow::iniciar()
     emit iniciarRequested();
 }
 
+ProjectScreen* MainWindow::projectScreen() const
+{
+    return m_workspace ? m_workspace->projectScreen() : nullptr;
+}
+
 void MainWindow::showProjectScreen()
 {
-    if (!m_projectScreen) {
-        const ClientInfo& client = m_sequence->client();
-        m_catalogue = std::make_unique<project::Catalogue>(*m_sequence->dataModule(), *m_notifier, m_settings,
-                                                           client.code, folders::client(client.code));
-        m_projectScreen = new ProjectScreen(*m_catalogue, *m_sheetCursor, *m_notifier, m_startHost);
-        m_projectScreen->setGeometry(m_startHost->rect());
-        connect(m_projectScreen, &ProjectScreen::answerKeysRequested, this, &MainWindow::openAnswerKeys);
-        connect(m_projectScreen, &ProjectScreen::projectOpened, this, &MainWindow::adoptProject);
-        connect(m_projectScreen, &ProjectScreen::structureCheckRequested, this,
-                &MainWindow::checkBatchStructure);
-        if (const KeyStore* keys = m_sequence->keys())
-            m_projectScreen->catalogueScreen()->setMaintenanceWord(
-                keys->maintenanceWord(QStringLiteral("catalogo")));
-    }
-    const ProjectStart& start = m_sequence->project();
-    if (start.offerLastProject)
-        m_projectScreen->offerLastProject(start.name);
-    showScreen(m_projectScreen);
-}
-
-// Opening a project loads its sheets, so every letter button shows its first sheet at once.
-void MainWindow::adoptProject(const project::ProjectContext& context)
-{
-    m_openProject = context;
-    closeProjectScreens();
-    m_sheetCursor->setSheets(nullptr);
-    m_sheets.reset();
-    auto key = m_sequence->keys() ? m_sequence->keys()->blobKey(QStringLiteral("project"))
-                                  : Result<QByteArray>::failure(QString());
-    if (!key)
-        return;
-    auto sheets = std::make_unique<project::SheetSet>(*m_sequence->dataModule(), *m_notifier, key.value());
-    if (!sheets->abreFolhas(context.proj, context.projr))
-        return;
-    m_sheets = std::move(sheets);
-    // The project's roster is made ready (created, older layouts completed) for the screens that
-    // look students up in it. A roster that cannot be opened has been reported by the opener.
-    (void)roster::RosterOpener(*m_sequence->dataModule(), *m_notifier, m_settings, m_sequence->client().code)
-        .abreCadastro(context.rosterTable, roster::OpenMode::Verifica);
-    m_rules = std::make_unique<rules::RuleStore>(*m_sequence->dataModule(), *m_notifier, key.value());
-    // A basic rule sheet is one leaf per sheet, so it follows every save of the keys.
-    if (context.sectorisation == QStringLiteral("básica"))
-        m_sheets->setBasicRuleRebuild(
-            [this, reference = context.projr] { m_rules->salvaRegraBasico(reference, *m_sheets); });
-    m_sheetCursor->setSheets(m_sheets.get());
-}
-
-void MainWindow::openAnswerKeys()
-{
-    if (!m_sheets)
-        return;
-    delete m_answerKeys;
-    m_answerKeys = new AnswerKeyScreen(*m_sheetCursor, *m_notifier, m_projectHost);
-    m_answerKeys->setGeometry(m_projectHost->rect());
-    connect(m_answerKeys, &AnswerKeyScreen::closed, this, [this] {
-        m_projectHost->hide();
-        showScreen(m_projectScreen);
-    });
-    showScreen(m_answerKeys);
-}
-
-void MainWindow::checkBatchStructure()
-{
-    if (!m_sheets)
-        return;
-    if (!m_structurePanel) {
-        m_batchCheck = std::make_unique<project::CatalogueBatchCheck>(*m_sequence->dataModule(), *m_notifier);
-        m_structurePanel = new BatchStructurePanel(*m_batchCheck, m_startHost);
-        m_structurePanel->setGeometry(m_startHost->rect().adjusted(150, 100, -150, -100));
-    }
-    QList<project::BatchSheet> sheets;
-    for (int sheet = 1; sheet <= m_sheets->sheetCount(); ++sheet)
-        sheets.append({sheet, m_sheets->questionCount(sheet)});
-    m_structurePanel->abre(m_openProject.proj, m_openProject.projr, sheets);
-}
-
-// The screens below work on the open project's sheets and rules: another project gets new ones.
-void MainWindow::closeProjectScreens()
-{
-    for (QWidget* screen :
-         std::initializer_list<QWidget*>{m_answerKeys, m_allocation, m_ruleEditor, m_basicRule})
-        delete screen;
-    m_answerKeys = nullptr;
-    m_allocation = nullptr;
-    m_ruleEditor = nullptr;
-    m_basicRule = nullptr;
-}
-
-subjects::SubjectCatalogue& MainWindow::subjectCatalogue()
-{
-    if (!m_subjects)
-        m_subjects = std::make_unique<subjects::SubjectCatalogue>(*m_sequence->dataModule(), *m_notifier);
-    return *m_subjects;
-}
-
-void MainWindow::openSectorisation()
-{
-    if (m_openProject.projr.isEmpty() || !m_sheets || !m_rules) {
-        m_notifier->aviso(QStringLiteral("Não existe projeto associado. Use Novo"), notice::red, 3000);
-        return;
-    }
-    // The keys may have been saved since the project opened: the catalogue has the current points.
-    auto row = m_catalogue->find(m_openProject.projr);
-    const int points = row && row.value() ? row.value()->pontos : m_openProject.points;
-    if (points == 0) {
-        m_notifier->aviso(QStringLiteral("Defina gabaritos de folha antes de setorizar"), notice::red, 4000);
-        return;
-    }
-    m_openProject.points = points;
-    const QString& mode = m_openProject.sectorisation;
-    if (mode == QStringLiteral("manual")) {
-        openRuleEditor(points);
-    } else if (mode == QStringLiteral("básica")) {
-        if (!m_basicRule) {
-            m_basicRule = new BasicRulePanel(*m_rules, m_startHost);
-            m_basicRule->setGeometry(m_startHost->rect().adjusted(250, 80, -250, -80));
-        }
-        if (m_basicRule->isVisible())
-            m_basicRule->fecha();
-        else
-            m_basicRule->abre(m_openProject.projr);
-    } else {
-        if (!m_allocation) {
-            m_allocation =
-                new AllocationScreen(*m_sheets, *m_sheetCursor, subjectCatalogue(), *m_rules,
-                                     *m_sequence->dataModule(), m_settings, *m_notifier, m_projectHost);
-            m_allocation->setGeometry(m_projectHost->rect());
-            connect(m_allocation, &AllocationScreen::advancedRequested, this,
-                    [this] { openRuleEditor(m_openProject.points); });
-            connect(m_allocation, &AllocationScreen::closed, this, [this] {
-                m_projectHost->hide();
-                showScreen(m_projectScreen);
-            });
-        }
-        if (m_allocation->isVisible() && m_projectHost->isVisible()) {
-            m_allocation->fecha();
-            return;
-        }
-        m_allocation->abre(m_openProject);
-        showScreen(m_allocation);
-    }
-}
-
-void MainWindow::openRuleEditor(int points)
-{
-    if (!m_ruleEditor) {
-        m_ruleEditor = new RuleEditorScreen(*m_rules, *m_sheets, *m_notifier, m_projectHost);
-        m_ruleEditor->setGeometry(m_projectHost->rect());
-        connect(m_ruleEditor, &RuleEditorScreen::saved, this, [this](int saved) {
-            m_openProject.points = saved;
-            m_projectScreen->setPoints(saved);
-        });
-        // Opened from the allocation screen, the editor goes back to it.
-        connect(m_ruleEditor, &RuleEditorScreen::closed, this, [this] {
-            if (m_allocation && m_allocation->isVisible()) {
-                showScreen(m_allocation);
-                return;
-            }
-            m_projectHost->hide();
-            showScreen(m_projectScreen);
-        });
-    }
-    m_ruleEditor->abre(m_openProject.proj, m_openProject.projr, points, m_sequence->client().code);
-    showScreen(m_ruleEditor);
-}
-
-void MainWindow::openSubjects()
-{
-    if (!m_sequence || !m_sequence->dataModule())
-        return;
-    if (!m_subjectsScreen) {
-        const QString client = m_sequence->client().code;
-        m_subjectArchive = std::make_unique<subjects::SubjectArchive>(*m_sequence->dataModule(), *m_notifier,
-                                                                      folders::backup(client));
-        const SubjectsScreen::CodeWords words =
-            m_sequence->keys() ? SubjectsScreen::codeWords(*m_sequence->keys()) : SubjectsScreen::CodeWords{};
-        m_subjectsScreen =
-            new SubjectsScreen(*m_subjects, *m_subjectArchive, *m_notifier, words, m_projectHost);
-        m_subjectsScreen->setGeometry(m_projectHost->rect());
-        connect(m_subjectsScreen, &SubjectsScreen::closed, this, [this] {
-            m_projectHost->hide();
-            showScreen(m_projectScreen);
-        });
-    }
-    m_subjectsScreen->abre();
-    showScreen(m_subjectsScreen);
-}
-
-void MainWindow::openRoster()
-{
-    if (!m_sequence || !m_sequence->dataModule())
-        return;
-    if (!m_rosterScreen) {
-        data::DataModule& module = *m_sequence->dataModule();
-        const QString client = m_sequence->client().code;
-        m_rosterScreen = new RosterScreen(module, m_settings, *m_notifier, client, m_projectHost);
-        m_rosterScreen->setGeometry(m_projectHost->rect());
-        auto* importTab = new ImportTab(module, m_settings, *m_notifier);
-        auto* verify = new VerifyPanel(module, m_settings, *m_notifier);
-        m_rosterScreen->addTab(importTab, QStringLiteral("importa"));
-        m_rosterScreen->addTab(verify, QStringLiteral("verifica"));
-        connect(m_rosterScreen, &RosterScreen::rosterOpened, this,
-                [importTab, verify, client](const QString& table, int digits) {
-                    const roster::RosterTarget target{table, digits, client};
-                    importTab->setTarget(target);
-                    verify->setTarget(target);
-                });
-        connect(importTab, &ImportTab::imported, m_rosterScreen, &RosterScreen::reload);
-        connect(verify, &VerifyPanel::rosterChanged, m_rosterScreen, &RosterScreen::reload);
-        connect(verify, &VerifyPanel::rowsFound, m_rosterScreen, &RosterScreen::showCheckRows);
-        auto* close = new QPushButton(QStringLiteral("fechar"), m_rosterScreen);
-        m_rosterScreen->tabs()->setCornerWidget(close);
-        connect(close, &QPushButton::clicked, this, [this] {
-            m_rosterScreen->hide();
-            m_projectHost->hide();
-            showScreen(m_projectScreen);
-        });
-    }
-    m_rosterScreen->abre(m_openProject.rosterTable, m_openProject.proj);
-    showScreen(m_rosterScreen);
+    if (!m_workspace)
+        m_workspace = std::make_unique<ProjectWorkspace>(*m_sequence, m_settings, *m_notifier, m_startHost,
+                                                         m_projectHost,
+                                                         [this](QWidget* screen) { showScreen(screen); });
+    m_workspace->showProjectScreen();
 }
 
 } // namespace corvela

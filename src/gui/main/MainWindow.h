@@ -1,7 +1,5 @@
 #pragma once
 
-#include "project/ProjectContext.h"
-
 #include <QColor>
 #include <QTimer>
 #include <QWidget>
@@ -21,26 +19,7 @@ class ClientSwitcherPanel;
 class FloatingPanels;
 class InputConventions;
 class ProjectScreen;
-class AnswerKeyScreen;
-class SheetCursor;
-class BatchStructurePanel;
-class SubjectsScreen;
-class RosterScreen;
-class AllocationScreen;
-class BasicRulePanel;
-class RuleEditorScreen;
-namespace project {
-class Catalogue;
-class CatalogueBatchCheck;
-class SheetSet;
-} // namespace project
-namespace rules {
-class RuleStore;
-}
-namespace subjects {
-class SubjectArchive;
-class SubjectCatalogue;
-} // namespace subjects
+class ProjectWorkspace;
 class Settings;
 class StartSequence;
 class WidgetNotifier;
@@ -91,8 +70,7 @@ public:
     QLabel* codeLabel() const { return m_codeLabel; }
     QLineEdit* focusSink() const { return m_focusSink; }
     QPushButton* publishButton() const { return m_publish; }
-    ProjectScreen* projectScreen() const { return m_projectScreen; }
-    AnswerKeyScreen* answerKeyScreen() const { return m_answerKeys; }
+    ProjectScreen* projectScreen() const;
 
 signals:
     // The operator pressed "iniciar" on a verified client.
@@ -111,15 +89,6 @@ private:
     void publish();
     void iniciar();
     void showProjectScreen();
-    void adoptProject(const project::ProjectContext& context);
-    void openAnswerKeys();
-    void checkBatchStructure();
-    void openSubjects();
-    void openRoster();
-    subjects::SubjectCatalogue& subjectCatalogue();
-    void openSectorisation();
-    void openRuleEditor(int points);
-    void closeProjectScreens();
     void release();
 
     Settings& m_settings;
@@ -129,7 +98,6 @@ private:
 
     QWidget* m_startHost;
     QWidget* m_projectHost;
-    SheetCursor* m_sheetCursor;
     QWidget* m_startPanel = nullptr;
     QPlainTextEdit* m_info = nullptr;
     QLineEdit* m_focusSink = nullptr;
@@ -142,21 +110,7 @@ private:
     QPushButton* m_clients = nullptr;
     QPushButton* m_publish = nullptr;
     InputConventions* m_conventions = nullptr;
-    std::unique_ptr<project::Catalogue> m_catalogue;
-    std::unique_ptr<project::SheetSet> m_sheets;
-    ProjectScreen* m_projectScreen = nullptr;
-    AnswerKeyScreen* m_answerKeys = nullptr;
-    std::unique_ptr<project::CatalogueBatchCheck> m_batchCheck;
-    BatchStructurePanel* m_structurePanel = nullptr;
-    std::unique_ptr<subjects::SubjectCatalogue> m_subjects;
-    std::unique_ptr<subjects::SubjectArchive> m_subjectArchive;
-    SubjectsScreen* m_subjectsScreen = nullptr;
-    RosterScreen* m_rosterScreen = nullptr;
-    std::unique_ptr<rules::RuleStore> m_rules;
-    AllocationScreen* m_allocation = nullptr;
-    RuleEditorScreen* m_ruleEditor = nullptr;
-    BasicRulePanel* m_basicRule = nullptr;
-    project::ProjectContext m_openProject;
+    std::unique_ptr<ProjectWorkspace> m_workspace;
 
     QTimer m_startTimer;
     QTimer m_releaseTimer;
