@@ -80,6 +80,7 @@ void ProjectWorkspace::adoptProject(const project::ProjectContext& context)
     closeProjectScreens();
     m_sheetCursor->setSheets(nullptr);
     m_sheets.reset();
+    m_rules.reset();
     auto key = m_sequence.keys() ? m_sequence.keys()->blobKey(QStringLiteral("project"))
                                  : Result<QByteArray>::failure(QString());
     if (!key)
