@@ -1,0 +1,55 @@
+#include "batch/ops/CardDeletion.h"
+
+#include "data/DataModule.h"
+#include "data/SqlNames.h"
+#include "notify/NoticeColours.h"
+#include "notify/Notifier.h"
+
+namespace corvela::batch {
+
+namespace {
+
+Result<bool> run(data::DataModule& module, const QString& batchTable, const QString& tail,
+                 const QVariantList& bindings = {})
+{
+    auto table = data::tableName(batchTable);
+    if (!table)
+        return Result<bool>::failure(table.error());
+    auto query =
+        module.exec(data::Role::Data, QStringLiteral("delete from ") + table.value() + tail, bindings);
+    if (!query)
+        return Result<bool>::failure(query.error());
+    return true;
+}
+
+} // namespace
+
+Result<bool> apagaCartao(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+                         const QString& na, const QString& nfi)
+{
+    if (!notifier.pergunta(QStringLiteral("apagar a  prova de ") + na + QStringLiteral(" ?")))
+        return false;
+    auto removed = run(module, batchTable, QStringLiteral(" where na=? and nfi=?"), {na, nfi});
+    if (removed)
+        notifier.aviso(QStringLiteral("Prova removida"), notice::green, 2000);
+    return removed;
+}
+
+Result<bool> zap(data::DataModule& module, Notifier& notifier, const QString& batchTable)
+{
+    if (!notifier.pergunta(QStringLiteral("Deseja apagar todo lote ") + batchTable) ||
+        !notifier.pergunta(QStringLiteral("tem certeza?")))
+        return false;
+    return run(module, batchTable, {});
+}
+
+Result<bool> zapTyped(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+                      const QString& typed)
+{
+    if (typed.compare(QStringLiteral("ZAP"), Qt::CaseInsensitive) != 0 ||
+        !notifier.pergunta(QStringLiteral("Deseja remover todos registros do lote?")))
+        return false;
+    return run(module, batchTable, {});
+}
+
+} // namespace corvela::batch

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QString>
+
+namespace corvela {
+class Notifier;
+namespace data {
+class DataModule;
+}
+} // namespace corvela
+
+namespace corvela::batch {
+
+// Each removal asks the operator first; a "no" leaves the batch as it was. True when rows went.
+
+// The one card named by its `na` and `nfi`.
+Result<bool> apagaCartao(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+                         const QString& na, const QString& nfi);
+// Every card, after two confirmations.
+Result<bool> zap(data::DataModule& module, Notifier& notifier, const QString& batchTable);
+// The tools field's way: "ZAP" in any case asks once and empties the batch; other text does
+// nothing, and the caller clears the field.
+Result<bool> zapTyped(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+                      const QString& typed);
+
+} // namespace corvela::batch
