@@ -2,20 +2,15 @@
 // reading the file, classifying every line against the batch, and writing them all in one
 // transaction. Needs the test server (CORVELA_TEST_DB_SOCKET); a database of its own is created and
 // dropped.
+#include "BenchDatabase.h"
 #include "batch/BatchSchema.h"
 #include "batch/import/ImportWriter.h"
 #include "batch/import/TextImport.h"
-#include "data/BlockCipher.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -28,17 +23,7 @@ namespace {
 constexpr int cardCount = 50000;
 constexpr int questions = 90;
 const QString kTable = QStringLiteral("Bench_1_lote");
-const QString kAdmin = QStringLiteral("bench_admin");
 const char* const kCipherKey = "chave de conexao do bench";
-
-bool run(const QString& sql)
-{
-    QSqlQuery q(QSqlDatabase::database(kAdmin));
-    if (q.exec(sql))
-        return true;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-    return false;
-}
 
 batch::BatchLayout layout()
 {
@@ -71,19 +56,9 @@ bool writeAnswers(const QString& path)
 
 int benchmark(const QString& socket)
 {
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kAdmin);
-    admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
-    admin.setUserName(QStringLiteral("root"));
-    if (!admin.open()) {
-        std::fprintf(stderr, "test server did not open: %s\n", qPrintable(admin.lastError().text()));
-        return 1;
-    }
-    QSqlQuery port(admin);
-    if (!port.exec(QStringLiteral("select @@port")) || !port.next())
-        return 1;
-    const QString database = QStringLiteral("bench_batchimport_%1").arg(QDateTime::currentMSecsSinceEpoch());
-    if (!run(QStringLiteral("CREATE DATABASE ") + database) || !run(QStringLiteral("USE ") + database) ||
-        !run(batch::createStatement(kTable, layout())))
+    bench::BenchDatabase db;
+    if (!db.open(socket, QStringLiteral("bench_batchimport")) ||
+        !db.run(batch::createStatement(kTable, layout())))
         return 1;
 
     int status = 1;
@@ -92,13 +67,9 @@ int benchmark(const QString& socket)
         data::ConnectionSettings settings;
         settings.cipherKey = QString::fromLatin1(kCipherKey);
         data::DataModule module(settings, notifier);
-        const QString block = QStringLiteral("127.0.0.1:") + port.value(0).toString() +
-                              QStringLiteral("\r\n") + database + QStringLiteral("\r\nroot\r\n");
-        module.connections().setBlock(data::Role::Data,
-                                      data::BlockCipher(settings.cipherKey).encipher(block).value());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("respostas.txt"));
-        if (!module.conecta(data::Role::Data) || !writeAnswers(path)) {
+        if (!db.connect(module, settings) || !writeAnswers(path)) {
             std::fprintf(stderr, "no connection or no answer file\n");
         } else {
             batch::TextImportSettings textSettings;
@@ -139,7 +110,6 @@ int benchmark(const QString& socket)
             }
         }
     }
-    run(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
     return status;
 }
 
@@ -147,13 +117,5 @@ int benchmark(const QString& socket)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (socket.isEmpty()) {
-        std::printf("skipped: CORVELA_TEST_DB_SOCKET is not set (scripts/db starts a test server)\n");
-        return 0;
-    }
-    const int status = benchmark(socket);
-    QSqlDatabase::removeDatabase(kAdmin);
-    return status;
+    return bench::runWithTestServer(argc, argv, benchmark);
 }

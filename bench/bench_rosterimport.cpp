@@ -1,7 +1,7 @@
 // Importing a roster of 20,000 students from .xlsx into an empty roster table: reading the sheet,
 // classifying every row against the roster, and writing them all in one transaction. Needs the test
 // server (CORVELA_TEST_DB_SOCKET); a database of its own is created and dropped.
-#include "data/BlockCipher.h"
+#include "BenchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTable.h"
 #include "notify/RecordingNotifier.h"
@@ -11,12 +11,7 @@
 #include "spreadsheet/SpreadsheetReader.h"
 #include "spreadsheet/XlsxWriter.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -27,17 +22,7 @@ namespace {
 
 constexpr int rosterRows = 20000;
 const QString kTable = QStringLiteral("cad_cadastro");
-const QString kAdmin = QStringLiteral("bench_admin");
 const char* const kCipherKey = "chave de conexao do bench";
-
-bool run(const QString& sql)
-{
-    QSqlQuery q(QSqlDatabase::database(kAdmin));
-    if (q.exec(sql))
-        return true;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-    return false;
-}
 
 // A valid CPF (both mod-11 check digits) on nine distinct digits, written "ddd.ddd.ddd-dd".
 QString punctuatedCpf(int base)
@@ -84,20 +69,9 @@ MemTable roster(int rows)
 
 int benchmark(const QString& socket)
 {
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kAdmin);
-    admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
-    admin.setUserName(QStringLiteral("root"));
-    if (!admin.open()) {
-        std::fprintf(stderr, "test server did not open: %s\n", qPrintable(admin.lastError().text()));
-        return 1;
-    }
-    QSqlQuery port(admin);
-    if (!port.exec(QStringLiteral("select @@port")) || !port.next())
-        return 1;
-    const QString database = QStringLiteral("bench_rosterimport_%1").arg(QDateTime::currentMSecsSinceEpoch());
-    if (!run(QStringLiteral("CREATE DATABASE ") + database) || !run(QStringLiteral("USE ") + database) ||
-        !run(roster::rosterTemplate(kTable)) ||
-        !run(QStringLiteral("ALTER TABLE ") + kTable + QStringLiteral(" ADD cpf varchar(15)")))
+    bench::BenchDatabase db;
+    if (!db.open(socket, QStringLiteral("bench_rosterimport")) || !db.run(roster::rosterTemplate(kTable)) ||
+        !db.run(QStringLiteral("ALTER TABLE ") + kTable + QStringLiteral(" ADD cpf varchar(15)")))
         return 1;
 
     int status = 1;
@@ -106,13 +80,9 @@ int benchmark(const QString& socket)
         data::ConnectionSettings settings;
         settings.cipherKey = QString::fromLatin1(kCipherKey);
         data::DataModule module(settings, notifier);
-        const QString block = QStringLiteral("127.0.0.1:") + port.value(0).toString() +
-                              QStringLiteral("\r\n") + database + QStringLiteral("\r\nroot\r\n");
-        module.connections().setBlock(data::Role::Data,
-                                      data::BlockCipher(settings.cipherKey).encipher(block).value());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("alunos.xlsx"));
-        if (!module.conecta(data::Role::Data) || !spreadsheet::writeXlsx(roster(rosterRows), path)) {
+        if (!db.connect(module, settings) || !spreadsheet::writeXlsx(roster(rosterRows), path)) {
             std::fprintf(stderr, "no connection or no sheet\n");
         } else {
             const roster::RosterTarget target{kTable, 7, QStringLiteral("X12")};
@@ -143,7 +113,6 @@ int benchmark(const QString& socket)
             }
         }
     }
-    run(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
     return status;
 }
 
@@ -151,13 +120,5 @@ int benchmark(const QString& socket)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (socket.isEmpty()) {
-        std::printf("skipped: CORVELA_TEST_DB_SOCKET is not set (scripts/db starts a test server)\n");
-        return 0;
-    }
-    const int status = benchmark(socket);
-    QSqlDatabase::removeDatabase(kAdmin);
-    return status;
+    return bench::runWithTestServer(argc, argv, benchmark);
 }
