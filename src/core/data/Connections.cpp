@@ -2,6 +2,7 @@
 
 #include "data/BoundStatement.h"
 #include "data/ConnectProbe.h"
+#include "data/DataTransaction.h"
 #include "data/DriverSetup.h"
 #include "data/LostLink.h"
 #include "notify/Notifier.h"
@@ -152,12 +153,17 @@ Result<QSqlQuery> Connections::run(Role role, const QString& sql, const QVariant
 
 Result<QSqlQuery> Connections::exec(Role role, const QString& sql, const QVariantList& bindings)
 {
+    if (transactionLost(connectionName(role)))
+        return Result<QSqlQuery>::failure(QStringLiteral("transação perdida com a conexão: ") +
+                                          connectionName(role));
     bool lostLink = false;
     auto first = run(role, sql, bindings, lostLink);
     if (first || !lostLink)
         return first;
     recover(role);
-    if (!isRead(sql))
+    // A write may have reached the server before the link broke; a read inside a transaction would
+    // run on the new link outside the transaction that died with the old one.
+    if (!isRead(sql) || transactionOpen(connectionName(role)))
         return first;
     return run(role, sql, bindings, lostLink);
 }
@@ -165,6 +171,7 @@ Result<QSqlQuery> Connections::exec(Role role, const QString& sql, const QVarian
 void Connections::recover(Role role)
 {
     m_lost[roleIndex(role)] = true;
+    markTransactionLost(connectionName(role));
     close(role);
     if (role == Role::Data)
         m_notifier.avisoModal(QStringLiteral("perdeu conexão dados"), QStringLiteral("Atenção"));

@@ -1,5 +1,6 @@
 #include "data/BoundStatement.h"
 #include "data/DataModule.h"
+#include "data/DataTransaction.h"
 #include "local/LocalServer.h"
 #include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
@@ -66,6 +67,7 @@ private slots:
     void readComesBackAfterRestart();
     void writeOnDeadLinkIsNotRepeated();
     void execWhileDownFailsCleanly();
+    void transactionLostWithTheLink();
 
 private:
     // Statements of the test itself, as the server's owner through its socket; a fresh
@@ -287,4 +289,35 @@ void TestServerRestart::execWhileDownFailsCleanly()
 }
 
 QTEST_GUILESS_MAIN(TestServerRestart)
+// A link lost inside a transaction takes the transaction with it: nothing of it stays, the read that
+// met the dead link is not retried outside it, and neither later statements nor the commit pretend
+// to be part of it. The next transaction works normally.
+void TestServerRestart::transactionLostWithTheLink()
+{
+    QVERIFY(connectAndWrite(QStringLiteral("antes")));
+    {
+        DataTransaction transaction;
+        QVERIFY(transaction.started());
+        QVERIFY(m_module->exec(Role::Data, kInsert, {QStringLiteral("dentro")}));
+        QVERIFY(killHard());
+        QVERIFY(restart());
+
+        QVERIFY(!m_module->exec(Role::Data, QStringLiteral("select count(*) from linhas")));
+        auto after = m_module->exec(Role::Data, kInsert, {QStringLiteral("depois")});
+        QVERIFY(!after);
+        QVERIFY(after.error().startsWith(QStringLiteral("transação perdida")));
+        QVERIFY(!transaction.commit());
+    }
+    QCOMPARE(rows(QStringLiteral("dentro")), 0);
+    QCOMPARE(rows(QStringLiteral("depois")), 0);
+    QCOMPARE(rows(QStringLiteral("antes")), 1);
+
+    {
+        DataTransaction transaction;
+        QVERIFY(m_module->exec(Role::Data, kInsert, {QStringLiteral("nova")}));
+        QVERIFY(transaction.commit());
+    }
+    QCOMPARE(rows(QStringLiteral("nova")), 1);
+}
+
 #include "tst_serverrestart.moc"
