@@ -1,6 +1,7 @@
 #include "roster/RosterArchive.h"
 
 #include "codecs/TimeStamp.h"
+#include "common/DateText.h"
 #include "data/DataModule.h"
 #include "data/TableArchive.h"
 #include "data/TableFile.h"
@@ -15,11 +16,6 @@
 namespace corvela::roster {
 
 namespace {
-
-QString dayText(const QDate& day)
-{
-    return day.toString(QStringLiteral("yyyyMMdd"));
-}
 
 struct CopiedColumns
 {
@@ -69,7 +65,7 @@ Result<QString> RosterArchive::folder()
 
 QString RosterArchive::proposedName(const QString& table, const QDate& day)
 {
-    return table + u'_' + dayText(day) + QStringLiteral(".cada");
+    return table + u'_' + pegaData(QStringLiteral("amd"), day) + QStringLiteral(".cada");
 }
 
 Status RosterArchive::backup(const QString& path)
@@ -105,7 +101,7 @@ Result<bool> RosterArchive::restore(const QString& path)
     if (!here)
         return Result<bool>::failure(here.error());
     const Status kept =
-        saveWholeTable(here.value() + QStringLiteral("temp_") + dayText(QDate::currentDate()) + u'_' +
+        saveWholeTable(here.value() + QStringLiteral("temp_") + pegaData(QStringLiteral("amd")) + u'_' +
                        stamp::shortStamp() + QStringLiteral(".Bcada"));
     if (!kept)
         return Result<bool>::failure(kept.error());

@@ -1,6 +1,7 @@
 #include "rules/RuleFiles.h"
 
 #include "codecs/PackedBlob.h"
+#include "common/DateText.h"
 #include "config/Folders.h"
 #include "data/TableFile.h"
 #include "memtable/MemTableImage.h"
@@ -34,7 +35,7 @@ Result<QString> ruleFolder(const QString& clientCode)
 
 QString proposedRuleFileName(const QString& reference, const QDate& day)
 {
-    return reference + u'_' + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".regra");
+    return reference + u'_' + pegaData(QStringLiteral("amd"), day) + QStringLiteral(".regra");
 }
 
 Result<KelumRule> readKelum(QByteArrayView file)

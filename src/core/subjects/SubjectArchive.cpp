@@ -1,6 +1,7 @@
 #include "subjects/SubjectArchive.h"
 
 #include "codecs/TimeStamp.h"
+#include "common/DateText.h"
 #include "data/DataModule.h"
 #include "data/TableArchive.h"
 #include "data/TableFile.h"
@@ -11,15 +12,6 @@
 #include <QDir>
 
 namespace corvela::subjects {
-
-namespace {
-
-QString dayText(const QDate& day)
-{
-    return day.toString(QStringLiteral("yyyyMMdd"));
-}
-
-} // namespace
 
 SubjectArchive::SubjectArchive(data::DataModule& module, Notifier& notifier, QString backupRoot)
     : m_module(module), m_notifier(notifier), m_backupRoot(std::move(backupRoot))
@@ -42,7 +34,7 @@ Result<QString> SubjectArchive::folder()
 
 QString SubjectArchive::proposedName(const QDate& day)
 {
-    return QStringLiteral("Materia_") + dayText(day) + QStringLiteral(".materia");
+    return QStringLiteral("Materia_") + pegaData(QStringLiteral("amd"), day) + QStringLiteral(".materia");
 }
 
 Status SubjectArchive::backup(const QString& path)
@@ -70,8 +62,8 @@ Status SubjectArchive::restore(const QString& path)
     auto here = folder();
     if (!here)
         return Status::failure(here.error());
-    const Status kept = backup(here.value() + QStringLiteral("temp_") + dayText(QDate::currentDate()) + u'_' +
-                               stamp::shortStamp() + QStringLiteral(".Bmateria"));
+    const Status kept = backup(here.value() + QStringLiteral("temp_") + pegaData(QStringLiteral("amd")) +
+                               u'_' + stamp::shortStamp() + QStringLiteral(".Bmateria"));
     if (!kept)
         return kept;
 
