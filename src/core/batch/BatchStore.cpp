@@ -3,6 +3,7 @@
 #include "batch/BatchSchema.h"
 #include "batch/CardMaps.h"
 #include "data/DataModule.h"
+#include "data/TableColumns.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueBatchCheck.h"
@@ -35,15 +36,12 @@ Status BatchStore::criaLote(const BatchLayout& layout)
 
 Result<QSet<QString>> BatchStore::columns(const QString& table)
 {
-    auto query = m_module.exec(data::Role::Data,
-                               QStringLiteral("select column_name from information_schema.columns "
-                                              "where table_schema=database() and table_name=?"),
-                               {table});
-    if (!query)
-        return Result<QSet<QString>>::failure(query.error());
+    auto columns = data::tableColumns(m_module, data::Role::Data, table);
+    if (!columns)
+        return Result<QSet<QString>>::failure(columns.error());
     QSet<QString> names;
-    while (query.value().next())
-        names.insert(query.value().value(0).toString().toLower());
+    for (const data::TableColumn& column : columns.value())
+        names.insert(column.name);
     return names;
 }
 

@@ -1,6 +1,7 @@
 #include "project/CatalogueBatchCheck.h"
 
 #include "data/DataModule.h"
+#include "data/TableColumns.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/ProjectNames.h"
@@ -35,18 +36,12 @@ Result<QList<BatchColumnState>> CatalogueBatchCheck::state(const QString& projec
         return Answer::failure(table.error());
     if (!isValidProjectName(projectName))
         return Answer::failure(QStringLiteral("Nome projeto não válido,tem erro!"));
-    // The server's catalogue gives widths in characters whatever the character set.
-    auto query = m_module.exec(data::Role::Data,
-                               QStringLiteral("select column_name, character_maximum_length from "
-                                              "information_schema.columns where table_schema=database() "
-                                              "and table_name=?"),
-                               {table.value()});
-    if (!query)
-        return Answer::failure(query.error());
+    auto columns = data::tableColumns(m_module, data::Role::Data, table.value());
+    if (!columns)
+        return Answer::failure(columns.error());
     QHash<QString, int> widths;
-    while (query.value().next())
-        widths.insert(query.value().value(0).toString().toLower(),
-                      query.value().value(1).isNull() ? 0 : query.value().value(1).toInt());
+    for (const data::TableColumn& column : columns.value())
+        widths.insert(column.name, column.text ? column.width : 0);
     if (widths.isEmpty())
         return Answer::failure(QStringLiteral("não existe ") + table.value());
 

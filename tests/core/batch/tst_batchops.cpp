@@ -290,6 +290,13 @@ void TestBatchOps::exportReadsBack()
     QVERIFY(all.ok());
     QVERIFY(all.value().rows.at(0).contains(QStringLiteral("Prova_A")));
     QCOMPARE(all.value().rows.size(), 3);
+
+    // A filtered view exports only the cards the filter keeps.
+    auto filtered = exportaLote(*m_module, kTable, {"na"}, path, {QStringLiteral("fr = ?"), {"2000"}});
+    QVERIFY2(filtered.ok(), qPrintable(filtered.error()));
+    auto kept = spreadsheet::readSpreadsheet(path);
+    QVERIFY(kept.ok());
+    QCOMPARE(kept.value().rows, (QList<QStringList>{{"na"}, {"2002"}}));
 }
 
 void TestBatchOps::exportRefusesUnsafeColumn()

@@ -8,7 +8,7 @@
 namespace corvela::batch {
 
 Status exportaLote(data::DataModule& module, const QString& batchTable, const QStringList& columns,
-                   const QString& path)
+                   const QString& path, const BatchCondition& condition)
 {
     auto table = data::tableName(batchTable);
     if (!table)
@@ -23,8 +23,11 @@ Status exportaLote(data::DataModule& module, const QString& batchTable, const QS
         checked.append(name.value());
     }
     const QString list = checked.isEmpty() ? QStringLiteral("*") : checked.join(u',');
-    auto query = module.exec(data::Role::Data, QStringLiteral("select ") + list + QStringLiteral(" from ") +
-                                                   table.value() + QStringLiteral(" order by na"));
+    const QString where = condition.sql.isEmpty() ? QString() : QStringLiteral(" where ") + condition.sql;
+    auto query = module.exec(data::Role::Data,
+                             QStringLiteral("select ") + list + QStringLiteral(" from ") + table.value() +
+                                 where + QStringLiteral(" order by na"),
+                             condition.bindings);
     if (!query)
         return Status::failure(query.error());
     auto cards = data::tableOfQuery(query.value());

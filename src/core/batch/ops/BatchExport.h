@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/filter/BatchCondition.h"
 #include "common/Result.h"
 
 #include <QString>
@@ -12,8 +13,9 @@ class DataModule;
 namespace corvela::batch {
 
 // Writes the cards of a batch, in `na` order, to an .xlsx file: the given columns (those the
-// operator sees), or all of them when none are given.
+// operator sees), or all of them when none are given; with a condition, only the cards the
+// operator's filter keeps.
 Status exportaLote(data::DataModule& module, const QString& batchTable, const QStringList& columns,
-                   const QString& path);
+                   const QString& path, const BatchCondition& condition = {});
 
 } // namespace corvela::batch

@@ -1,28 +1,20 @@
 #include "roster/import/RosterColumns.h"
 
-#include "data/DataModule.h"
-
-#include <QSqlQuery>
+#include "data/TableColumns.h"
 
 namespace corvela::roster {
 
 Result<QList<RosterColumn>> rosterColumns(data::DataModule& module, const QString& table)
 {
-    auto query = module.exec(data::Role::Data,
-                             QStringLiteral("select column_name, character_maximum_length from "
-                                            "information_schema.columns where table_schema = database() "
-                                            "and table_name = ? order by ordinal_position"),
-                             {table});
-    if (!query)
-        return Result<QList<RosterColumn>>::failure(query.error());
-    QList<RosterColumn> columns;
-    while (query.value().next()) {
-        const QVariant size = query.value().value(1);
-        columns.append({query.value().value(0).toString().toLower(), size.toInt(), !size.isNull()});
-    }
-    if (columns.isEmpty())
+    auto columns = data::tableColumns(module, data::Role::Data, table);
+    if (!columns)
+        return Result<QList<RosterColumn>>::failure(columns.error());
+    if (columns.value().isEmpty())
         return Result<QList<RosterColumn>>::failure(QStringLiteral("não abre cadastro ") + table);
-    return columns;
+    QList<RosterColumn> roster;
+    for (const data::TableColumn& column : columns.value())
+        roster.append({column.name, column.width, column.text});
+    return roster;
 }
 
 QString misfit(const RosterColumn& column, const QString& value)
