@@ -1,0 +1,70 @@
+#include "batch/ops/LotFile.h"
+
+#include "data/DataModule.h"
+#include "data/SqlNames.h"
+#include "data/TableArchive.h"
+#include "data/TableColumns.h"
+#include "data/TableFile.h"
+#include "notify/NoticeColours.h"
+#include "notify/Notifier.h"
+
+#include <QFileInfo>
+
+namespace corvela::batch {
+
+namespace {
+
+constexpr int kNoticeMs = 3000;
+
+} // namespace
+
+QString lotFileName(const QString& clientCode, const QString& table)
+{
+    return clientCode + u'_' + table + QStringLiteral(".lot");
+}
+
+Status salvaLote(data::DataModule& module, const QString& table, const QString& path)
+{
+    auto name = data::tableName(table);
+    if (!name)
+        return Status::failure(name.error());
+    return data::saveQueryToFile(module, QStringLiteral("select * from ") + name.value(), path);
+}
+
+Status leiaLote(data::DataModule& module, Notifier& notifier, const QString& table, const QString& path)
+{
+    auto name = data::tableName(table);
+    if (!name)
+        return Status::failure(name.error());
+    auto file = data::loadTableFile(path);
+    if (!file)
+        return Status::failure(file.error());
+    auto columns = data::tableColumns(module, data::Role::Data, name.value());
+    if (!columns)
+        return Status::failure(columns.error());
+    if (columns.value().isEmpty())
+        return Status::failure(QStringLiteral("não abre ") + table);
+
+    QStringList shared;
+    QList<int> fields;
+    for (const data::TableColumn& column : std::as_const(columns.value())) {
+        const int field = file.value().fieldIndex(column.name);
+        if (field < 0)
+            continue;
+        shared << column.name;
+        fields << field;
+    }
+    if (shared.isEmpty())
+        return Status::failure(QStringLiteral("arquivo sem colunas do lote ") + table + QStringLiteral(": ") +
+                               QFileInfo(path).fileName());
+
+    // Emptying and copying are one transaction, so both steps are announced before it runs.
+    notifier.aviso(QStringLiteral("apagando lote ") + table, notice::blue, kNoticeMs);
+    notifier.aviso(QStringLiteral("copiando      ") + table, notice::blue, kNoticeMs);
+    if (const Status copied = data::replaceRows(module, name.value(), shared, file.value(), fields); !copied)
+        return copied;
+    notifier.aviso(QStringLiteral("acabou        ") + table, notice::green, kNoticeMs);
+    return Status::success();
+}
+
+} // namespace corvela::batch
