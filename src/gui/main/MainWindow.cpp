@@ -301,6 +301,13 @@ void MainWindow::maintenanceWord()
                           notice::yellow, 2000);
     } else if (word == keys.value().maintenanceWord(QStringLiteral("publicar"))) {
         m_publish->setVisible(!m_publish->isVisible());
+    } else if (word == keys.value().maintenanceWord(QStringLiteral("lote"))) {
+        m_batchMaintenance = !m_batchMaintenance;
+        if (m_workspace)
+            m_workspace->setBatchMaintenance(m_batchMaintenance);
+        m_notifier->aviso(m_batchMaintenance ? QStringLiteral("cópia de lote ligada")
+                                             : QStringLiteral("cópia de lote desligada"),
+                          notice::yellow, 2000);
     }
 }
 
@@ -352,6 +359,7 @@ void MainWindow::showProjectScreen()
         m_workspace = std::make_unique<ProjectWorkspace>(*m_sequence, m_settings, *m_notifier, m_startHost,
                                                          m_projectHost,
                                                          [this](QWidget* screen) { showScreen(screen); });
+    m_workspace->setBatchMaintenance(m_batchMaintenance);
     m_workspace->showProjectScreen();
 }
 

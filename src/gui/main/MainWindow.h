@@ -111,6 +111,8 @@ private:
     QPushButton* m_publish = nullptr;
     InputConventions* m_conventions = nullptr;
     std::unique_ptr<ProjectWorkspace> m_workspace;
+    // The batch copy buttons of the sheet manager, revealed by a maintenance word.
+    bool m_batchMaintenance = false;
 
     QTimer m_startTimer;
     QTimer m_releaseTimer;

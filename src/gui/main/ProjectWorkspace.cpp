@@ -1,5 +1,7 @@
 #include "main/ProjectWorkspace.h"
 
+#include "batch/ProjectBatch.h"
+#include "batch/SheetManagerScreen.h"
 #include "config/Folders.h"
 #include "config/KeyStore.h"
 #include "config/Settings.h"
@@ -50,6 +52,8 @@ ProjectWorkspace::ProjectWorkspace(StartSequence& sequence, Settings& settings, 
     connect(m_projectScreen, &ProjectScreen::rosterRequested, this, &ProjectWorkspace::openRoster);
     connect(m_projectScreen, &ProjectScreen::sectorisationRequested, this,
             &ProjectWorkspace::openSectorisation);
+    connect(m_projectScreen, &ProjectScreen::sheetManagerRequested, this,
+            &ProjectWorkspace::openSheetManager);
     if (const KeyStore* keys = m_sequence.keys())
         m_projectScreen->catalogueScreen()->setMaintenanceWord(
             keys->maintenanceWord(QStringLiteral("catalogo")));
@@ -124,18 +128,18 @@ void ProjectWorkspace::checkBatchStructure()
         m_structurePanel = new BatchStructurePanel(*m_batchCheck, m_startHost);
         m_structurePanel->setGeometry(m_startHost->rect().adjusted(150, 100, -150, -100));
     }
-    QList<project::BatchSheet> sheets;
-    for (int sheet = 1; sheet <= m_sheets->sheetCount(); ++sheet)
-        sheets.append({sheet, m_sheets->questionCount(sheet)});
-    m_structurePanel->abre(m_openProject.proj, m_openProject.projr, sheets);
+    m_structurePanel->abre(
+        m_openProject.proj, m_openProject.projr,
+        batch::projectBatchLayout(m_openProject, *m_sheets, m_sequence.client().code).sheets);
 }
 
 // The screens below work on the open project's sheets and rules: another project gets new ones.
 void ProjectWorkspace::closeProjectScreens()
 {
-    for (QWidget* screen :
-         std::initializer_list<QWidget*>{m_answerKeys, m_allocation, m_ruleEditor, m_basicRule})
+    for (QWidget* screen : std::initializer_list<QWidget*>{m_answerKeys, m_allocation, m_ruleEditor,
+                                                           m_basicRule, m_sheetManager})
         delete screen;
+    m_sheetManager = nullptr;
     m_answerKeys = nullptr;
     m_allocation = nullptr;
     m_ruleEditor = nullptr;
@@ -149,20 +153,52 @@ subjects::SubjectCatalogue& ProjectWorkspace::subjectCatalogue()
     return *m_subjects;
 }
 
+void ProjectWorkspace::setBatchMaintenance(bool on)
+{
+    m_batchMaintenance = on;
+    if (m_sheetManager)
+        m_sheetManager->setMaintenance(on);
+}
+
+// The keys may have been saved since the project opened: the catalogue has the current points.
+int ProjectWorkspace::refreshPoints()
+{
+    auto row = m_catalogue->find(m_openProject.projr);
+    if (row && row.value())
+        m_openProject.points = row.value()->pontos;
+    return m_openProject.points;
+}
+
+void ProjectWorkspace::openSheetManager()
+{
+    if (m_openProject.projr.isEmpty() || !m_sheets || !m_sequence.dataModule())
+        return;
+    if (!m_sheetManager) {
+        m_sheetManager = new SheetManagerScreen(*m_sequence.dataModule(), m_settings, m_notifier,
+                                                *m_sheetCursor, m_projectHost);
+        m_sheetManager->setGeometry(m_projectHost->rect());
+        m_sheetManager->setMaintenance(m_batchMaintenance);
+        connect(m_sheetManager, &SheetManagerScreen::closed, this, [this] {
+            m_projectHost->hide();
+            m_show(m_projectScreen);
+        });
+    }
+    refreshPoints();
+    if (m_sheetManager->abre(m_openProject, m_sequence.client().code))
+        m_show(m_sheetManager);
+}
+
 void ProjectWorkspace::openSectorisation()
 {
     if (m_openProject.projr.isEmpty() || !m_sheets || !m_rules) {
         m_notifier.aviso(QStringLiteral("Não existe projeto associado. Use Novo"), notice::red, 3000);
         return;
     }
-    // The keys may have been saved since the project opened: the catalogue has the current points.
-    auto row = m_catalogue->find(m_openProject.projr);
-    const int points = row && row.value() ? row.value()->pontos : m_openProject.points;
+    const int points = refreshPoints();
     if (points == 0) {
         m_notifier.aviso(QStringLiteral("Defina gabaritos de folha antes de setorizar"), notice::red, 4000);
         return;
     }
-    m_openProject.points = points;
     const QString& mode = m_openProject.sectorisation;
     if (mode == QStringLiteral("manual")) {
         openRuleEditor(points);

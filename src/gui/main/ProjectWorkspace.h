@@ -21,6 +21,7 @@ class RosterScreen;
 class RuleEditorScreen;
 class Settings;
 class SheetCursor;
+class SheetManagerScreen;
 class StartSequence;
 class SubjectsScreen;
 namespace project {
@@ -51,6 +52,7 @@ public:
 
     void showProjectScreen();
     ProjectScreen* projectScreen() const { return m_projectScreen; }
+    void setBatchMaintenance(bool on);
 
 private:
     void adoptProject(const project::ProjectContext& context);
@@ -62,6 +64,8 @@ private:
     void openRuleEditor(int points);
     void openSubjects();
     void openRoster();
+    void openSheetManager();
+    int refreshPoints();
 
     StartSequence& m_sequence;
     Settings& m_settings;
@@ -86,6 +90,8 @@ private:
     std::unique_ptr<subjects::SubjectArchive> m_subjectArchive;
     SubjectsScreen* m_subjectsScreen = nullptr;
     RosterScreen* m_rosterScreen = nullptr;
+    SheetManagerScreen* m_sheetManager = nullptr;
+    bool m_batchMaintenance = false;
 };
 
 } // namespace corvela

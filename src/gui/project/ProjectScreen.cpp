@@ -73,12 +73,14 @@ QWidget* ProjectScreen::buildActions()
     row->addWidget(new QLabel(QStringLiteral("Ações sequenciais para correção"), m_actions));
     m_answerKeys = new QPushButton(QStringLiteral("1º gabaritos"), m_actions);
     m_sectorisation = new QPushButton(QStringLiteral("2º Setorização"), m_actions);
+    m_sheets = new QPushButton(QStringLiteral("3º Folhas"), m_actions);
+    m_sheets->setObjectName(QStringLiteral("Bleitura"));
     row->addWidget(m_answerKeys);
     row->addWidget(m_sectorisation);
+    row->addWidget(m_sheets);
     // Steps whose screens are still to come: shown disabled, so the operator sees the whole sequence.
-    for (const QString& step :
-         {QStringLiteral("3º Folhas"), QStringLiteral("4º Correção"), QStringLiteral("Relatórios"),
-          QStringLiteral("Boletins"), QStringLiteral("Publique")}) {
+    for (const QString& step : {QStringLiteral("4º Correção"), QStringLiteral("Relatórios"),
+                                QStringLiteral("Boletins"), QStringLiteral("Publique")}) {
         auto* button = new QPushButton(step, m_actions);
         button->setEnabled(false);
         row->addWidget(button);
@@ -90,6 +92,7 @@ QWidget* ProjectScreen::buildActions()
     connect(m_structure, &QPushButton::clicked, this, &ProjectScreen::structureCheckRequested);
     connect(m_answerKeys, &QPushButton::clicked, this, &ProjectScreen::answerKeysRequested);
     connect(m_sectorisation, &QPushButton::clicked, this, &ProjectScreen::sectorisationRequested);
+    connect(m_sheets, &QPushButton::clicked, this, &ProjectScreen::sheetManagerRequested);
     m_actions->hide();
     return m_actions;
 }

@@ -46,6 +46,7 @@ public:
     QWidget* actionsPanel() const { return m_actions; }
     QPushButton* answerKeysButton() const { return m_answerKeys; }
     QPushButton* sectorisationButton() const { return m_sectorisation; }
+    QPushButton* sheetManagerButton() const { return m_sheets; }
     QPushButton* structureButton() const { return m_structure; }
     SheetStepButton* sheetButton() const { return m_sheetButton; }
     // The project's points after its keys or rules were saved elsewhere.
@@ -55,6 +56,8 @@ signals:
     void projectOpened(const project::ProjectContext& context);
     void answerKeysRequested();
     void sectorisationRequested();
+    // "3º Folhas": the cards of the current sheet.
+    void sheetManagerRequested();
     void subjectsRequested();
     void rosterRequested();
     // "Modificação Estrutural do projeto": check the batch table against the keys.
@@ -86,6 +89,7 @@ private:
     QWidget* m_actions = nullptr;
     QPushButton* m_answerKeys = nullptr;
     QPushButton* m_sectorisation = nullptr;
+    QPushButton* m_sheets = nullptr;
     QPushButton* m_structure = nullptr;
     SheetStepButton* m_sheetButton;
 };
