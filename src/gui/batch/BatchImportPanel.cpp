@@ -56,6 +56,17 @@ QLabel* label(const QString& name, QWidget* parent)
     return l;
 }
 
+// File names on Linux keep their case: "x.kelum" and "X.TXT" are the same kind of file.
+QString fileFilter(const QString& kind)
+{
+    QStringList patterns{QStringLiteral("*.") + kind};
+    for (const QString& variant : {kind.toLower(), kind.toUpper()}) {
+        if (!patterns.contains(QStringLiteral("*.") + variant))
+            patterns.append(QStringLiteral("*.") + variant);
+    }
+    return kind + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
 } // namespace
 
 BatchImportPanel::BatchImportPanel(data::DataModule& module, Settings& settings, Notifier& notifier,
@@ -155,9 +166,9 @@ batch::TextImportSettings BatchImportPanel::textSettings() const
 void BatchImportPanel::abre(const QString& kind)
 {
     const QString folderKey = QStringLiteral("path") + kind;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("abre ") + kind,
-                                                      m_settings.text(Settings::general(), folderKey),
-                                                      kind + QStringLiteral(" (*.") + kind + u')');
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("abre ") + kind,
+                                     m_settings.text(Settings::general(), folderKey), fileFilter(kind));
     if (path.isEmpty())
         return;
     m_settings.setText(Settings::general(), folderKey, QFileInfo(path).absolutePath());
