@@ -19,8 +19,9 @@ const QList<Table>& mainTables()
          QStringLiteral(
              "ref varchar(30) NOT NULL PRIMARY KEY, descr varchar(100), nfa varchar(10), massa longblob")},
         {QStringLiteral("relatoriosON"),
-         QStringLiteral("id int NOT NULL AUTO_INCREMENT PRIMARY KEY, nome varchar(60), "
-                        "tp varchar(10), nfa varchar(10), massa longblob")},
+         QStringLiteral("id int NOT NULL AUTO_INCREMENT PRIMARY KEY, cod varchar(10), caso varchar(10), "
+                        "nome varchar(60), tp varchar(10), ref varchar(30), mx int, b varchar(1), t varchar(1), "
+                        "pp varchar(2), relatorio text, nfa varchar(10), massa longblob")},
         {QStringLiteral("Help"),
          QStringLiteral("id int NOT NULL AUTO_INCREMENT PRIMARY KEY, grupo varchar(10), item varchar(10), "
                         "titulo varchar(100), w int, h int, tp varchar(5), nfa varchar(10), hpdf longblob")},

@@ -1,0 +1,211 @@
+#include "forms/SheetLayout.h"
+
+#include <cmath>
+
+namespace corvela::forms {
+
+namespace {
+
+// Measures of one paper size, in millimetres. Corner marks stay clear of the unprintable border
+// of ordinary printers; pitches leave at least 0.6 mm between neighbouring marks.
+struct Metrics
+{
+    QSizeF paper;
+    double edge;   // corner marks' distance from the paper's edges
+    double corner; // corner mark side
+    double qr;     // QR area side; the head band is as tall
+    QSizeF roundMark;
+    QSizeF rectMark;
+    double pitchX; // from one option to the next
+    double pitchY; // from one row to the next
+    double label;  // room for a question number or a row heading
+    double gap;    // between columns, blocks and bands
+    int blockSize;
+    double linePitch; // writing lines of the essay area
+};
+
+const Metrics& metricsFor(Paper paper)
+{
+    static const Metrics a4{{210, 297}, 8, 6, 30, {4, 4}, {5, 3}, 6, 5, 8, 6, 10, 8};
+    static const Metrics a5{{148, 210}, 6, 5, 22, {3.5, 3.5}, {4.5, 2.6}, 5.5, 4.8, 7, 5, 5, 7};
+    static const Metrics a6{{105, 148}, 5, 4, 18, {3, 3}, {4, 2.2}, 4.6, 4.2, 6, 4, 10, 6};
+    switch (paper) {
+    case Paper::A5:
+        return a5;
+    case Paper::A6:
+        return a6;
+    case Paper::A4:
+        break;
+    }
+    return a4;
+}
+
+// Mark centres of a group: one mark per pitch cell from the area's top-left corner, along the row or
+// down the column.
+QList<QPointF> centresAlong(const QRectF& area, int count, const Metrics& m, bool down)
+{
+    const QPointF step = down ? QPointF(0, m.pitchY) : QPointF(m.pitchX, 0);
+    const QPointF first = area.topLeft() + QPointF(m.pitchX / 2, m.pitchY / 2);
+    QList<QPointF> centres;
+    for (int i = 0; i < count; ++i)
+        centres.append(first + i * step);
+    return centres;
+}
+
+// Nothing is printed beside the corner marks, so they stay the only dark squares there.
+QRectF contentOf(const QRectF& frame, const Metrics& m)
+{
+    const double inset = m.corner + 2;
+    return frame.adjusted(inset, inset, -inset, -inset);
+}
+
+MarkGroup row(int ordinal, const QRectF& caption, const QPointF& first, int count, const Metrics& m)
+{
+    MarkGroup group{ordinal, QRectF(first, QSizeF(count * m.pitchX, m.pitchY)), caption, {}};
+    group.centres = centresAlong(group.area, count, m, false);
+    return group;
+}
+
+// Everything but the questions and the essay area; `next` is where the space below starts.
+Result<SheetLayout> fixedParts(const FormGeometry& g, double* next)
+{
+    if (Status valid = checkGeometry(g); !valid)
+        return Result<SheetLayout>::failure(valid.error());
+    const Metrics& m = metricsFor(g.paper);
+    SheetLayout s;
+    s.geometry = g;
+    s.paper = m.paper;
+    const double w = m.paper.width();
+    const double h = m.paper.height();
+    const QSizeF corner(m.corner, m.corner);
+    s.cornerMarks = {QRectF(QPointF(m.edge, m.edge), corner),
+                     QRectF(QPointF(w - m.edge - m.corner, m.edge), corner),
+                     QRectF(QPointF(m.edge, h - m.edge - m.corner), corner),
+                     QRectF(QPointF(w - m.edge - m.corner, h - m.edge - m.corner), corner)};
+    s.frame = QRectF(m.edge, m.edge, w - 2 * m.edge, h - 2 * m.edge);
+    s.markSize = g.marks == MarkShape::Round ? m.roundMark : m.rectMark;
+    s.rowPitch = m.pitchY;
+    s.blockSize = m.blockSize;
+
+    const QRectF content = contentOf(s.frame, m);
+    s.qr = QRectF(content.right() - m.qr, content.top(), m.qr, m.qr);
+    s.header = QRectF(content.left(), content.top(), content.width() - m.qr - m.gap, m.qr);
+    double y = s.header.bottom() + m.gap;
+
+    double bookletLeft = content.left() + m.label;
+    if (g.digits > 0) {
+        // The write-in boxes head the columns; the digits 0..9 are printed left of the grid.
+        const double gridLeft = content.left() + m.label;
+        for (int c = 0; c < g.digits; ++c) {
+            const double x = gridLeft + c * m.pitchX;
+            MarkGroup column{c + 1,
+                             QRectF(x, y + m.pitchY, m.pitchX, 10 * m.pitchY),
+                             QRectF(x, y, m.pitchX, m.pitchY),
+                             {}};
+            column.centres = centresAlong(column.area, 10, m, true);
+            s.digitColumns.append(column);
+        }
+        bookletLeft = gridLeft + g.digits * m.pitchX + m.gap + m.label;
+    }
+    if (g.booklets > 0) {
+        if (bookletLeft + g.booklets * m.pitchX > content.right())
+            return Result<SheetLayout>::failure(QStringLiteral("marcas de caderno não cabem no papel"));
+        s.booklet = row(1, QRectF(bookletLeft, y, g.booklets * m.pitchX, m.pitchY),
+                        QPointF(bookletLeft, y + m.pitchY), g.booklets, m);
+    }
+    if (g.digits > 0)
+        y += 11 * m.pitchY + m.gap;
+    else if (g.booklets > 0)
+        y += 2 * m.pitchY + m.gap;
+
+    for (int r = 1; r <= g.pointsRows; ++r) {
+        s.pointsRows.append(row(r, QRectF(content.left(), y, m.label, m.pitchY),
+                                QPointF(content.left() + m.label, y), kPointsPerRow, m));
+        y += m.pitchY;
+    }
+    if (g.pointsRows > 0)
+        y += m.gap;
+    *next = y;
+    return s;
+}
+
+// Question columns side by side, each a stack of blocks.
+struct QuestionGrid
+{
+    int columns = 0;
+    int blocksPerColumn = 0;
+    double columnStep = 0;
+    double columnWidth = 0;
+
+    int capacity(int blockSize) const { return columns * blocksPerColumn * blockSize; }
+};
+
+QuestionGrid questionGrid(const Metrics& m, const QRectF& zone)
+{
+    QuestionGrid grid;
+    grid.columnWidth = m.label + kOptionsPerQuestion * m.pitchX;
+    grid.columns = std::max(0, int(std::floor((zone.width() + m.gap) / (grid.columnWidth + m.gap))));
+    grid.blocksPerColumn =
+        std::max(0, int(std::floor((zone.height() + m.gap) / (m.blockSize * m.pitchY + m.gap))));
+    // Columns spread over the whole width, so a full sheet has no ragged right margin.
+    grid.columnStep = grid.columns > 1 ? (zone.width() - grid.columnWidth) / (grid.columns - 1) : 0;
+    return grid;
+}
+
+QRectF zoneBelow(const SheetLayout& s, double top)
+{
+    const QRectF content = contentOf(s.frame, metricsFor(s.geometry.paper));
+    return QRectF(content.left(), top, content.width(), content.bottom() - top);
+}
+
+} // namespace
+
+Result<int> questionCapacity(const FormGeometry& geometry)
+{
+    FormGeometry probe = geometry;
+    if (!probe.essay)
+        probe.questions = 1;
+    double top = 0;
+    auto fixed = fixedParts(probe, &top);
+    if (!fixed)
+        return Result<int>::failure(fixed.error());
+    if (probe.essay)
+        return 0;
+    const Metrics& m = metricsFor(geometry.paper);
+    return questionGrid(m, zoneBelow(fixed.value(), top)).capacity(m.blockSize);
+}
+
+Result<SheetLayout> layoutSheet(const FormGeometry& geometry)
+{
+    double top = 0;
+    auto fixed = fixedParts(geometry, &top);
+    if (!fixed)
+        return fixed;
+    SheetLayout s = std::move(fixed).value();
+    const Metrics& m = metricsFor(geometry.paper);
+    const QRectF zone = zoneBelow(s, top);
+    if (geometry.essay) {
+        s.writingLines = int(std::floor(zone.height() / m.linePitch));
+        if (s.writingLines < 1)
+            return Result<SheetLayout>::failure(QStringLiteral("área de redação não cabe no papel"));
+        s.writing = zone;
+        return s;
+    }
+    const QuestionGrid grid = questionGrid(m, zone);
+    const int capacity = grid.capacity(m.blockSize);
+    if (geometry.questions > capacity)
+        return Result<SheetLayout>::failure(
+            QStringLiteral("questões demais para o papel: máximo %1").arg(capacity));
+    const double blockStep = m.blockSize * m.pitchY + m.gap;
+    for (int q = 1; q <= geometry.questions; ++q) {
+        const int block = (q - 1) / m.blockSize;
+        const double x = zone.left() + (block / grid.blocksPerColumn) * grid.columnStep;
+        const double y =
+            zone.top() + (block % grid.blocksPerColumn) * blockStep + ((q - 1) % m.blockSize) * m.pitchY;
+        s.questions.append(
+            row(q, QRectF(x, y, m.label, m.pitchY), QPointF(x + m.label, y), kOptionsPerQuestion, m));
+    }
+    return s;
+}
+
+} // namespace corvela::forms

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "forms/SheetLayout.h"
+#include "templates/ReadingTemplate.h"
+
+#include <QString>
+
+namespace corvela::templates {
+
+// The normalised sheet image is the corner-mark frame scaled to this width, whatever the paper:
+// the reader then works at about 5 px/mm on A4, 7.4 on A5 and 10.5 on A6, enough for the smallest
+// marks of each paper.
+inline constexpr int kNormalisedWidth = 1000;
+// Shown by the template panel; the reader does not use it.
+inline constexpr int kTemplateDpi = 200;
+
+// Pixels of the normalised image per millimetre of paper for this layout.
+double pixelsPerMm(const forms::SheetLayout& layout);
+
+// The reading template of a sheet layout. Millimetres become normalised-image pixels rounded to the
+// nearest integer, halves to even; every grain is placed so that its centre falls on its mark's.
+ReadingTemplate buildTemplate(const forms::SheetLayout& layout, const QString& name);
+
+} // namespace corvela::templates
