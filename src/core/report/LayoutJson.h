@@ -1,0 +1,15 @@
+#pragma once
+
+#include "common/Result.h"
+#include "report/ReportLayout.h"
+
+#include <QByteArray>
+
+namespace corvela::report {
+
+// The layout's file format (docs/report-layout.md). Errors name the path of the bad element, for
+// example "bands[2].objects[0].rect: esperado [x, y, largura, altura]".
+Result<ReportLayout> parseLayout(const QByteArray& json);
+QByteArray writeLayout(const ReportLayout& layout);
+
+} // namespace corvela::report
