@@ -1,0 +1,93 @@
+#include "printing/SheetPdf.h"
+
+#include "config/Folders.h"
+#include "config/Settings.h"
+#include "data/DataModule.h"
+#include "printing/PrintRows.h"
+#include "printing/SheetPrint.h"
+#include "project/Catalogue.h"
+#include "project/ProjectNames.h"
+#include "project/SheetSet.h"
+#include "report/LayoutJson.h"
+#include "report/ReportExport.h"
+#include "report/ReportPreparer.h"
+#include "roster/RosterOpening.h"
+#include "roster/RosterView.h"
+#include "templates/TemplateStore.h"
+
+namespace corvela::printing {
+
+Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& notifier, Settings& settings,
+                                         templates::TemplateStore& store, const QByteArray& projectKey,
+                                         const QString& clientCode, const SheetPdfRequest& request)
+{
+    using Answer = Result<SheetPdfOutcome>;
+    project::Catalogue catalogue(module, notifier, settings, clientCode, folders::client(clientCode));
+    auto row = catalogue.find(request.projr);
+    if (!row)
+        return Answer::failure(row.error());
+    if (!row.value())
+        return Answer::failure(QStringLiteral("projeto não encontrado: ") + request.projr);
+    const project::CatalogueRow& project = *row.value();
+
+    project::SheetSet sheets(module, notifier, projectKey);
+    if (!sheets.abreFolhas(project.proj, project.projr))
+        return Answer::failure(QStringLiteral("não abre folhas de ") + project.proj);
+    sheets.selecionaFolha(request.sheet);
+    if (sheets.currentLetter() != request.sheet)
+        return Answer::failure(QStringLiteral("folha não existe: ") + request.sheet);
+    QList<int> counts;
+    for (int sheet = 1; sheet <= sheets.sheetCount(); ++sheet)
+        counts.append(sheets.questionCount(sheet));
+
+    auto form = store.formInfo(request.form);
+    if (!form)
+        return Answer::failure(form.error());
+    if (!form.value())
+        return Answer::failure(QStringLiteral("Escolha Modelo..."));
+    auto packed = store.pegaRelaWeb(form.value()->cod, form.value()->caso, form.value()->nome);
+    if (!packed)
+        return Answer::failure(QStringLiteral("não existe Formulário"));
+    auto layout = report::parseLayout(packed.value());
+    if (!layout)
+        return Answer::failure(QStringLiteral("Problema para abrir formulário: ") + layout.error());
+
+    roster::RosterView students(module, notifier);
+    if (!forms::isBlankKind(request.kind)) {
+        const QString table = QStringLiteral("cad_") + project.cadastro;
+        auto opened = roster::RosterOpener(module, notifier, settings, clientCode)
+                          .abreCadastro(table, roster::OpenMode::Full);
+        if (!opened)
+            return Answer::failure(opened.error());
+        if (Status shown = students.abre(opened.value().table, opened.value().columns); !shown)
+            return Answer::failure(shown.error());
+    }
+
+    SheetPrintRequest print;
+    print.kind = request.kind;
+    print.form = *form.value();
+    print.projectName = project.proj;
+    // The QR names the sheet by its batch column, which is how the reader finds where to save it.
+    print.sheetName = project::sheetName(project.proj, sheets.currentSheet());
+    print.letter = request.sheet;
+    print.questionCount = sheets.currentQuestionCount();
+    print.firstQuestion = firstQuestion(counts, sheets.currentSheet() - 1, request.sequential);
+    print.students = &students.rows();
+    print.copies = request.copies;
+    print.testMarks = request.testMarks;
+    auto prepared = SheetPrint::prepare(print, notifier);
+    if (!prepared)
+        return Answer::failure(prepared.error().isEmpty() ? QStringLiteral("impressão cancelada")
+                                                          : prepared.error());
+    SheetPrint sheetPrint = std::move(prepared.value());
+    auto pages = report::prepareReport(layout.value(), sheetPrint.sources(), sheetPrint.callbacks());
+    if (!pages)
+        return Answer::failure(pages.error());
+    if (Status written =
+            report::writePdf(pages.value(), request.output, QStringLiteral("Folha de respostas"));
+        !written)
+        return Answer::failure(written.error());
+    return SheetPdfOutcome{pages.value().pageCount()};
+}
+
+} // namespace corvela::printing

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/Result.h"
+#include "forms/SheetPayload.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace corvela {
+class Notifier;
+class Settings;
+namespace data {
+class DataModule;
+}
+namespace templates {
+class TemplateStore;
+}
+} // namespace corvela
+
+namespace corvela::printing {
+
+// A print of answer sheets without the window: the technicians' and the scripts' way.
+struct SheetPdfRequest
+{
+    QString projr;      // the project's reference name
+    QChar sheet = u'A'; // sheet letter
+    QString form;       // the form's name in the template store
+    forms::PrintKind kind = forms::PrintKind::Personalised;
+    bool sequential = false;
+    bool testMarks = false;
+    int copies = 1;
+    QString output; // the PDF file
+};
+
+struct SheetPdfOutcome
+{
+    int pages = 0;
+};
+
+// Prints the sheets of a project's roster (active students, by name) on a stored form into a PDF.
+Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& notifier, Settings& settings,
+                                         templates::TemplateStore& store, const QByteArray& projectKey,
+                                         const QString& clientCode, const SheetPdfRequest& request);
+
+} // namespace corvela::printing
