@@ -4,6 +4,7 @@
 #include "codecs/TimeStamp.h"
 #include "data/BoundStatement.h"
 #include "data/SqlNames.h"
+#include "local/FormProvisioning.h"
 #include "local/LocalSchema.h"
 #include "local/MainBlockFile.h"
 
@@ -81,6 +82,8 @@ Status Provisioner::run(const Progress& progress)
     if (Status s = ensureGrants(); !s)
         return s;
     if (Status s = ensureTables(); !s)
+        return s;
+    if (Status s = ensureForms(password.value()); !s)
         return s;
     if (Status s = ensureLogo(); !s)
         return s;
@@ -199,6 +202,22 @@ Status Provisioner::ensureTables()
             say(QStringLiteral("tabela %1.%2 criada").arg(database, table.name));
         }
     }
+    return Status::success();
+}
+
+Status Provisioner::ensureForms(const QString& password)
+{
+    // The forms go in through the template store as the application user, over TCP like the
+    // program itself.
+    auto port = count(QStringLiteral("SELECT @@port"), {});
+    if (!port)
+        return Status::failure(port.error());
+    auto stored = local::provisionFormsAs(m_keys, QStringLiteral("127.0.0.1:%1").arg(port.value()),
+                                          m_names.main, m_names.user, password);
+    if (!stored)
+        return Status::failure(stored.error());
+    if (stored.value() > 0)
+        say(QStringLiteral("%1 formulários e modelos de leitura gravados").arg(stored.value()));
     return Status::success();
 }
 

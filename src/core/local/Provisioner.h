@@ -42,6 +42,7 @@ private:
     Status ensureDatabases();
     Status ensureGrants();
     Status ensureTables();
+    Status ensureForms(const QString& password);
     Status ensureLogo();
     Status ensureDemoClient(const QString& password);
     Status ensureMainBlock(const QByteArray& mainKey, const QString& password);
