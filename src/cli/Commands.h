@@ -11,6 +11,9 @@ int blob(const QStringList& args);
 int stamp(const QStringList& args);
 int db(const QStringList& args);
 int provision(const QStringList& args);
+int forms(const QStringList& args);
+// Answer sheets of a project's roster into a PDF.
+int print(const QStringList& args);
 
 // The port of the installation's own MariaDB (INI section "geral", key "portaLocal").
 int localPort();

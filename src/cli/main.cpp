@@ -1,8 +1,11 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace corvela::cli {
 
@@ -14,9 +17,25 @@ int usage(const QString& text)
 
 } // namespace corvela::cli
 
+namespace {
+
+// Printing draws text, which needs the fonts of a GUI application; on a machine without a display
+// the offscreen platform serves.
+std::unique_ptr<QCoreApplication> application(int& argc, char** argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "print") != 0)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto app = application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == u"keys")
@@ -29,5 +48,9 @@ int main(int argc, char** argv)
         return corvela::cli::db(args);
     if (command == u"provision")
         return corvela::cli::provision(args);
-    return corvela::cli::usage(QStringLiteral("corvela-cli keys|blob|stamp|db|provision ..."));
+    if (command == u"forms")
+        return corvela::cli::forms(args);
+    if (command == u"print")
+        return corvela::cli::print(args);
+    return corvela::cli::usage(QStringLiteral("corvela-cli keys|blob|stamp|db|provision|forms|print ..."));
 }

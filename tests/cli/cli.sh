@@ -29,4 +29,14 @@ printf x | "$cli" blob pack --key-name outra >/dev/null 2>&1; [ $? -eq 2 ] || fa
 [ "$("$cli" stamp --decode B0EC7A120 D)" = "01/01/2024" ] || fail "decode short stamp"
 [ "$("$cli" stamp --decode B0EC7A12 D)" = "s/registro" ] || fail "decode of a short text"
 "$cli" stamp --at "ontem" >/dev/null 2>&1; [ $? -eq 2 ] || fail "bad moment accepted"
+# Every listed form comes out as its layout and its reading-template package.
+"$cli" forms generate --out "$CORVELA_ROOT/forms" || fail "forms generate"
+refs=$("$cli" forms list | cut -f2)
+[ -n "$refs" ] || fail "no forms listed"
+for ref in $refs; do
+  [ -s "$CORVELA_ROOT/forms/$ref.json" ] && [ -s "$CORVELA_ROOT/forms/$ref.pdr" ] || fail "files of form $ref"
+done
+"$cli" forms generate --out >/dev/null 2>&1; [ $? -eq 2 ] || fail "forms generate without a folder accepted"
+"$cli" print --project P1 >/dev/null 2>&1; [ $? -eq 2 ] || fail "print without form and file accepted"
+"$cli" print --project P1 --form F --out x.pdf --kind outro >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown print kind accepted"
 echo "cli: ok"

@@ -1,51 +1,14 @@
 #include "forms/QrSymbol.h"
 #include "forms/SheetPayload.h"
+#include "support/QrDecode.h"
 
 #include <QTest>
-
-#include <cstring>
-#include <zbar.h>
 
 using namespace corvela;
 using namespace corvela::forms;
 
 Q_DECLARE_METATYPE(corvela::forms::PrintKind)
 Q_DECLARE_METATYPE(corvela::forms::Paper)
-
-namespace {
-
-// The symbol as it stands on the printed sheet: white paper around it.
-QStringList decode(const QImage& symbol)
-{
-    const int margin = 30;
-    const QImage grey = symbol.convertToFormat(QImage::Format_Grayscale8);
-    const int width = grey.width() + 2 * margin;
-    const int height = grey.height() + 2 * margin;
-    QByteArray pixels(qsizetype(width) * height, char(0xff));
-    for (int y = 0; y < grey.height(); ++y)
-        std::memcpy(pixels.data() + qsizetype(y + margin) * width + margin, grey.constScanLine(y),
-                    size_t(grey.width()));
-
-    zbar::zbar_image_scanner_t* scanner = zbar::zbar_image_scanner_create();
-    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    zbar::zbar_image_t* image = zbar::zbar_image_create();
-    zbar::zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(image, unsigned(width), unsigned(height));
-    zbar::zbar_image_set_data(image, pixels.constData(), unsigned(pixels.size()), nullptr);
-    QStringList texts;
-    if (zbar::zbar_scan_image(scanner, image) > 0) {
-        for (const zbar::zbar_symbol_t* s = zbar::zbar_image_first_symbol(image); s;
-             s = zbar::zbar_symbol_next(s))
-            texts << QString::fromUtf8(zbar::zbar_symbol_get_data(s),
-                                       int(zbar::zbar_symbol_get_data_length(s)));
-    }
-    zbar::zbar_image_destroy(image);
-    zbar::zbar_image_scanner_destroy(scanner);
-    return texts;
-}
-
-} // namespace
 
 class TestQrSymbol : public QObject
 {
@@ -118,7 +81,7 @@ void TestQrSymbol::readBack()
             const QColor c = image.pixelColor(x, y);
             QVERIFY(c == QColor(Qt::black) || c == QColor(Qt::white));
         }
-    QCOMPARE(decode(image), QStringList{text});
+    QCOMPARE(test::decodeQr(image), QStringList{text});
 }
 
 void TestQrSymbol::emptyTextFails()

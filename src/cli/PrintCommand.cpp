@@ -1,0 +1,93 @@
+#include "Commands.h"
+#include "TerminalNotifier.h"
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "printing/SheetPdf.h"
+#include "startup/StartSequence.h"
+#include "templates/TemplateStore.h"
+
+#include <cstdio>
+
+namespace corvela::cli {
+
+namespace {
+
+const QString printUsage =
+    QStringLiteral("corvela-cli print --project PROJR --sheet A --form NOME --out ARQUIVO.pdf [--test-marks] "
+                   "[--kind personalizado|teste|nbranco|branco] [--copies N] [--sequential]");
+
+std::optional<forms::PrintKind> kindOf(const QString& name)
+{
+    if (name == u"personalizado")
+        return forms::PrintKind::Personalised;
+    if (name == u"teste")
+        return forms::PrintKind::Test;
+    if (name == u"nbranco")
+        return forms::PrintKind::BlankNumber;
+    if (name == u"branco")
+        return forms::PrintKind::WhollyBlank;
+    return std::nullopt;
+}
+
+} // namespace
+
+int print(const QStringList& args)
+{
+    printing::SheetPdfRequest request;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& option = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (option == u"--test-marks") {
+            request.testMarks = true;
+        } else if (option == u"--sequential") {
+            request.sequential = true;
+        } else if (hasValue && option == u"--project") {
+            request.projr = args.at(++i);
+        } else if (hasValue && option == u"--sheet" && args.at(i + 1).size() == 1) {
+            request.sheet = args.at(++i).front().toUpper();
+        } else if (hasValue && option == u"--form") {
+            request.form = args.at(++i);
+        } else if (hasValue && option == u"--out") {
+            request.output = args.at(++i);
+        } else if (hasValue && option == u"--copies") {
+            bool number = false;
+            request.copies = args.at(++i).toInt(&number);
+            if (!number || request.copies < 1)
+                return usage(printUsage);
+        } else if (hasValue && option == u"--kind") {
+            const auto kind = kindOf(args.at(++i));
+            if (!kind)
+                return usage(printUsage);
+            request.kind = *kind;
+        } else {
+            return usage(printUsage);
+        }
+    }
+    if (request.projr.isEmpty() || request.form.isEmpty() || request.output.isEmpty())
+        return usage(printUsage);
+
+    Settings settings(folders::configurationFile());
+    TerminalNotifier notifier;
+    StartSequence sequence(settings, notifier);
+    if (sequence.conectar() != StartSequence::Outcome::Verified)
+        return 1;
+    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
+    auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
+    if (!projectKey || !reportKey) {
+        progressLine(projectKey ? reportKey.error() : projectKey.error());
+        return 1;
+    }
+    templates::TemplateStore store(*sequence.dataModule(), notifier, rootFolder(), reportKey.value());
+    auto printed = printing::printSheetsToPdf(*sequence.dataModule(), notifier, settings, store,
+                                              projectKey.value(), sequence.client().code, request);
+    if (!printed) {
+        progressLine(printed.error());
+        return 1;
+    }
+    std::printf("%d páginas em %s\n", printed.value().pages, qUtf8Printable(request.output));
+    return 0;
+}
+
+} // namespace corvela::cli

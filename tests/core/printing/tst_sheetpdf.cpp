@@ -1,0 +1,250 @@
+#include "codecs/PackedBlob.h"
+#include "config/Settings.h"
+#include "core/data/ScratchDatabase.h"
+#include "data/DataModule.h"
+#include "forms/SheetLayout.h"
+#include "forms/ShippedForms.h"
+#include "local/LocalSchema.h"
+#include "notify/RecordingNotifier.h"
+#include "printing/SheetPdf.h"
+#include "printing/SheetPrint.h"
+#include "project/SheetSet.h"
+#include "report/LayoutJson.h"
+#include "report/ReportExport.h"
+#include "report/ReportPreparer.h"
+#include "roster/RosterSchema.h"
+#include "support/QrDecode.h"
+#include "templates/TemplatePackage.h"
+#include "templates/TemplateStore.h"
+
+#include <QPainter>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace corvela;
+
+namespace {
+
+const QByteArray projectKey = QByteArrayLiteral("chave dos projetos");
+const QByteArray reportKey = QByteArrayLiteral("chave dos modelos");
+const QString rosterTable = QStringLiteral("cad_turma");
+constexpr double MmPerInch = 25.4;
+
+const forms::ShippedForm* shippedForm(const QString& tp, const QString& t)
+{
+    for (const forms::ShippedForm& form : forms::shippedForms())
+        if (form.tp() == tp && form.t() == t && !form.fourPerPage && !form.geometry.essay)
+            return &form;
+    return nullptr;
+}
+
+QImage renderPdfPage(QPdfDocument& pdf, int page, int dpi)
+{
+    const QSizeF points = pdf.pagePointSize(page);
+    // The page comes back transparent where nothing is printed: paper is white.
+    const QImage rendered = pdf.render(page, (points * dpi / 72.0).toSize());
+    QImage paper(rendered.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, rendered);
+    painter.end();
+    return paper.convertToFormat(QImage::Format_Grayscale8);
+}
+
+} // namespace
+
+class TestSheetPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void personalisedPdfCarriesEachStudent();
+    void printedMarksSitOnTheTemplateGrains_data();
+    void printedMarksSitOnTheTemplateGrains();
+
+private:
+    test::ScratchDatabase m_db;
+    QTemporaryDir m_dir;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<data::DataModule> m_module;
+    bool m_hasDatabase = false;
+};
+
+void TestSheetPdf::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_hasDatabase = m_db.create();
+    if (!m_hasDatabase)
+        return;
+    QVERIFY(m_db.createCatalogue());
+    m_module = m_db.connectedModule(m_notifier);
+    QVERIFY(m_module);
+}
+
+// The whole path a school takes: a project with a 30-question sheet B, a roster of 40, the shipped
+// A4 form in the store; the PDF has one page per student and each page's QR says who it is.
+void TestSheetPdf::personalisedPdfCarriesEachStudent()
+{
+    if (!m_hasDatabase)
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    QVERIFY(
+        m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos, "
+                                "cadastro) values (1, 'A', '00001', 'Prova', 'Prova_1', '2', 50, 'turma')")));
+    project::SheetSet sheets(*m_module, m_notifier, projectKey);
+    QVERIFY(sheets.abreFolhas(QStringLiteral("Prova"), QStringLiteral("Prova_1")));
+    sheets.setKey(1, QString(20, u'A'));
+    sheets.setKey(2, QString(30, u'B'));
+    QVERIFY(sheets.gravaFolhas());
+
+    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + rosterTable));
+    QVERIFY(m_db.run(roster::rosterTemplate(rosterTable)));
+    QStringList values;
+    for (int i = 1; i <= 40; ++i)
+        values << QStringLiteral("('Aluno %1','%2')")
+                      .arg(i, 2, 10, QLatin1Char('0'))
+                      .arg(1000 + i, 7, 10, QLatin1Char('0'));
+    QVERIFY(m_db.run(QStringLiteral("insert into ") + rosterTable + QStringLiteral(" (nome,na) values ") +
+                     values.join(u',')));
+
+    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS relatoriosON, padrao")));
+    for (const local_schema::Table& table : local_schema::mainTables())
+        if (table.name == u"relatoriosON" || table.name == u"padrao")
+            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    const forms::ShippedForm* form = shippedForm(QStringLiteral("A4Q"), QStringLiteral("R"));
+    QVERIFY(form);
+    auto generated = forms::generateForm(*form);
+    QVERIFY2(generated.ok(), qPrintable(generated.error()));
+    templates::TemplateStore store(*m_module, m_notifier, m_dir.path(), reportKey);
+    templates::TemplateRow row;
+    row.cod = QStringLiteral("geral");
+    row.caso = QStringLiteral("folha");
+    row.nome = form->name;
+    row.ref = form->ref;
+    row.mx = form->mx();
+    row.b = form->b();
+    row.t = form->t();
+    row.tp = form->tp();
+    row.pp = form->pp();
+    row.massa = packed::pack(generated.value().layout, reportKey, templates::kPackageEntry);
+    QVERIFY(store.saveTemplate(row).ok());
+
+    Settings settings(m_dir.filePath(QStringLiteral("corvela.ini")));
+    printing::SheetPdfRequest request;
+    request.projr = QStringLiteral("Prova_1");
+    request.sheet = u'B';
+    request.form = form->name;
+    request.output = m_dir.filePath(QStringLiteral("turma.pdf"));
+    auto printed = printing::printSheetsToPdf(*m_module, m_notifier, settings, store, projectKey,
+                                              QStringLiteral("00001"), request);
+    QVERIFY2(printed.ok(), qPrintable(printed.error()));
+    QCOMPARE(printed.value().pages, 40);
+
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(request.output), QPdfDocument::Error::None);
+    QCOMPARE(pdf.pageCount(), 40);
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const QString expected = QStringLiteral("%1\r\nProva_B\r\nA4\r\n%2\r\n")
+                                     .arg(1001 + page, 7, 10, QLatin1Char('0'))
+                                     .arg(form->ref);
+        QCOMPARE(test::decodeQr(renderPdfPage(pdf, page, 150)), QStringList{expected});
+    }
+}
+
+void TestSheetPdf::printedMarksSitOnTheTemplateGrains_data()
+{
+    QTest::addColumn<QString>("tp");
+    QTest::addColumn<QString>("t");
+    QTest::newRow("A4 round") << "A4Q"
+                              << "R";
+    QTest::newRow("A4 rectangular") << "A4Q"
+                                    << "";
+    QTest::newRow("A5 round") << "A5Q"
+                              << "R";
+    QTest::newRow("A6 blank") << "A6B"
+                              << "R";
+}
+
+// Test marks fill one alternative per question; on the printed page, cut to the corner marks and
+// scaled to the template's image size, exactly the grain of that alternative is dark.
+void TestSheetPdf::printedMarksSitOnTheTemplateGrains()
+{
+    QFETCH(QString, tp);
+    QFETCH(QString, t);
+    const forms::ShippedForm* form = shippedForm(tp, t);
+    if (!form)
+        QSKIP("no such shipped form");
+    auto generated = forms::generateForm(*form);
+    QVERIFY2(generated.ok(), qPrintable(generated.error()));
+    auto sheet = forms::layoutSheet(form->geometry);
+    QVERIFY(sheet.ok());
+    auto layout = report::parseLayout(generated.value().layout);
+    QVERIFY2(layout.ok(), qPrintable(layout.error()));
+
+    MemTable students(
+        {{QStringLiteral("na"), FieldType::Text, 10}, {QStringLiteral("nome"), FieldType::Text, 60}});
+    students.appendRow({QStringLiteral("0001001"), QStringLiteral("Ana")});
+    printing::SheetPrintRequest request;
+    request.kind = form->b() == u"B" ? forms::PrintKind::BlankNumber : forms::PrintKind::Personalised;
+    request.form.tp = form->tp();
+    request.form.mx = form->mx();
+    request.form.ref = form->ref;
+    request.questionCount = form->mx();
+    request.students = &students;
+    request.copies = 1;
+    request.testMarks = true;
+    auto prepared = printing::SheetPrint::prepare(request, m_notifier);
+    QVERIFY(prepared.ok());
+    printing::SheetPrint print = prepared.value();
+    int throws = 0;
+    QList<int> filled;
+    print.setDice([&] {
+        const int mark = (throws++ * 3) % 5;
+        filled.append(mark);
+        return mark;
+    });
+    auto pages = report::prepareReport(layout.value(), print.sources(), print.callbacks());
+    QVERIFY2(pages.ok(), qPrintable(pages.error()));
+    const QString path = m_dir.filePath(tp + t + QStringLiteral(".pdf"));
+    QVERIFY(report::writePdf(pages.value(), path, QStringLiteral("Folha de respostas")).ok());
+
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    const int dpi = 200;
+    const QImage page = renderPdfPage(pdf, 0, dpi);
+    const double pxPerMm = dpi / MmPerInch;
+    const QRectF frame = sheet.value().frame;
+    const QRect cut(QPointF(frame.left() * pxPerMm, frame.top() * pxPerMm).toPoint(),
+                    QPointF(frame.right() * pxPerMm, frame.bottom() * pxPerMm).toPoint());
+    const templates::ReadingTemplate& reading = generated.value().readingTemplate;
+    const int width = reading.memPadrao.integer(0, u"Wima");
+    const int height = reading.memPadrao.integer(0, u"Hima");
+    const int grainW = reading.memPadrao.integer(0, u"graoW");
+    const int grainH = reading.memPadrao.integer(0, u"graoH");
+    const QImage normalised =
+        page.copy(cut).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // Each question asked the dice once, in question order.
+    QCOMPARE(filled.size(), form->mx());
+    templates::ReadingTemplate regions = reading;
+    for (int question : {1, form->mx() / 2, form->mx()}) {
+        const int row = regions.findRegion(templates::kQuestionBase + question);
+        QVERIFY(row >= 0);
+        QVERIFY(regions.abreObj(row).ok());
+        QCOMPARE(regions.memObj.rowCount(), 5);
+        for (int grain = 0; grain < 5; ++grain) {
+            const int x = regions.memObj.integer(grain, u"left") + grainW / 2;
+            const int y = regions.memObj.integer(grain, u"top") + grainH / 2;
+            const bool dark = qGray(normalised.pixel(x, y)) < 128;
+            QVERIFY2(dark == (grain == filled.at(question - 1)),
+                     qPrintable(QStringLiteral("questão %1, grão %2").arg(question).arg(grain)));
+        }
+    }
+}
+
+QTEST_MAIN(TestSheetPdf)
+#include "tst_sheetpdf.moc"
