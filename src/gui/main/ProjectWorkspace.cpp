@@ -4,9 +4,11 @@
 #include "batch/SheetManagerScreen.h"
 #include "config/Folders.h"
 #include "config/KeyStore.h"
+#include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
+#include "printing/PrintPanel.h"
 #include "project/AnswerKeyScreen.h"
 #include "project/BatchStructurePanel.h"
 #include "project/Catalogue.h"
@@ -18,6 +20,7 @@
 #include "roster/ImportTab.h"
 #include "roster/RosterOpening.h"
 #include "roster/RosterScreen.h"
+#include "roster/RosterView.h"
 #include "roster/VerifyPanel.h"
 #include "rules/AllocationScreen.h"
 #include "rules/BasicRulePanel.h"
@@ -27,6 +30,7 @@
 #include "subjects/SubjectArchive.h"
 #include "subjects/SubjectCatalogue.h"
 #include "subjects/SubjectsScreen.h"
+#include "templates/TemplateStore.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -278,6 +282,23 @@ void ProjectWorkspace::openSubjects()
     m_show(m_subjectsScreen);
 }
 
+// "Impressão Formulários" of the roster screen; none when the installation's keys are missing.
+PrintPanel* ProjectWorkspace::printPanel()
+{
+    if (m_printPanel || !m_sequence.keys())
+        return m_printPanel;
+    auto key = m_sequence.keys()->blobKey(QStringLiteral("report"));
+    if (!key)
+        return nullptr;
+    m_templates = std::make_unique<templates::TemplateStore>(*m_sequence.dataModule(), m_notifier,
+                                                             rootFolder(), key.value());
+    m_printPanel =
+        new PrintPanel(*m_sequence.dataModule(), m_settings, m_notifier, *m_templates, *m_sheetCursor);
+    m_printPanel->setClientCode(m_sequence.client().code);
+    m_printPanel->setLogo(QImage::fromData(m_sequence.client().logos.report));
+    return m_printPanel;
+}
+
 void ProjectWorkspace::openRoster()
 {
     if (!m_sequence.dataModule())
@@ -291,11 +312,17 @@ void ProjectWorkspace::openRoster()
         auto* verify = new VerifyPanel(module, m_settings, m_notifier);
         m_rosterScreen->addTab(importTab, QStringLiteral("importa"));
         m_rosterScreen->addTab(verify, QStringLiteral("verifica"));
+        PrintPanel* print = printPanel();
+        if (print)
+            m_rosterScreen->addTab(print, QStringLiteral("imprime"));
         connect(m_rosterScreen, &RosterScreen::rosterOpened, this,
-                [importTab, verify, client](const QString& table, int digits) {
+                [this, importTab, verify, print, client](const QString& table, int digits) {
                     const roster::RosterTarget target{table, digits, client};
                     importTab->setTarget(target);
                     verify->setTarget(target);
+                    if (print)
+                        print->setRoster([screen = m_rosterScreen] { return &screen->view().rows(); }, digits,
+                                         false);
                 });
         connect(importTab, &ImportTab::imported, m_rosterScreen, &RosterScreen::reload);
         connect(verify, &VerifyPanel::rosterChanged, m_rosterScreen, &RosterScreen::reload);
@@ -307,6 +334,12 @@ void ProjectWorkspace::openRoster()
             m_projectHost->hide();
             m_show(m_projectScreen);
         });
+    }
+    if (m_printPanel) {
+        m_printPanel->setProject(m_openProject.projr.isEmpty()
+                                     ? std::nullopt
+                                     : std::optional<project::ProjectContext>(m_openProject));
+        m_printPanel->selecionaFolhaImprime();
     }
     m_rosterScreen->abre(m_openProject.rosterTable, m_openProject.proj);
     m_show(m_rosterScreen);

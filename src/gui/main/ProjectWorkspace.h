@@ -16,6 +16,7 @@ class AnswerKeyScreen;
 class BasicRulePanel;
 class BatchStructurePanel;
 class Notifier;
+class PrintPanel;
 class ProjectScreen;
 class RosterScreen;
 class RuleEditorScreen;
@@ -31,6 +32,9 @@ class SheetSet;
 } // namespace project
 namespace rules {
 class RuleStore;
+}
+namespace templates {
+class TemplateStore;
 }
 namespace subjects {
 class SubjectArchive;
@@ -64,6 +68,7 @@ private:
     void openRuleEditor(int points);
     void openSubjects();
     void openRoster();
+    PrintPanel* printPanel();
     void openSheetManager();
     int refreshPoints();
 
@@ -90,6 +95,8 @@ private:
     std::unique_ptr<subjects::SubjectArchive> m_subjectArchive;
     SubjectsScreen* m_subjectsScreen = nullptr;
     RosterScreen* m_rosterScreen = nullptr;
+    std::unique_ptr<templates::TemplateStore> m_templates;
+    PrintPanel* m_printPanel = nullptr;
     SheetManagerScreen* m_sheetManager = nullptr;
     bool m_batchMaintenance = false;
 };
