@@ -1,7 +1,6 @@
 #include "codecs/PackedBlob.h"
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
-#include "config/Settings.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "local/LocalSchema.h"
@@ -139,7 +138,6 @@ private:
     QByteArray m_key;
     int m_id = 0;
     std::unique_ptr<data::DataModule> m_module;
-    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<QTemporaryDir> m_cache;
     std::unique_ptr<TemplateStore> m_store;
     std::unique_ptr<project::SheetSet> m_sheets;
@@ -172,7 +170,6 @@ void TestPrintPanel::init()
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
     ++m_id;
-    m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("corvela%1.ini").arg(m_id)));
 
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS relatoriosON")));
     for (const local_schema::Table& table : local_schema::mainTables())
@@ -215,7 +212,7 @@ void TestPrintPanel::init()
     for (int i = 0; i < names.size(); ++i)
         m_roster.appendRow({QStringLiteral("000%1").arg(i + 1), names.at(i)});
 
-    m_panel = std::make_unique<PrintPanel>(*m_module, *m_settings, m_notifier, *m_store, *m_cursor);
+    m_panel = std::make_unique<PrintPanel>(*m_module, m_notifier, *m_store, *m_cursor);
     m_panel->setClientCode(client);
     m_panel->setRoster([this] { return &m_roster; }, 4, false);
 }

@@ -126,8 +126,10 @@ void addHead(QList<ReportObject>& out, const SheetLayout& sheet)
     out.append(message);
 }
 
-// Write-in boxes over the columns, then one row of marks per digit across all columns, headed by
-// the digit at the left of the grid.
+// Write-in boxes over the columns, then the marks 0..9 of each column, the digits at the left of
+// the grid. A column beyond the roster's digit count is left off the printed sheet: its parts
+// show only while [DIGITOn] answers, so one form serves rosters of every length and the reader,
+// which takes the first columns, finds exactly the student's digits.
 void addDigitGrid(QList<ReportObject>& out, const SheetLayout& sheet)
 {
     if (sheet.digitColumns.isEmpty())
@@ -138,16 +140,22 @@ void addDigitGrid(QList<ReportObject>& out, const SheetLayout& sheet)
     const QRectF firstBox = sheet.digitColumns.front().caption;
     out.append(text(QRectF(labelLeft, firstBox.top(), labelWidth, firstBox.height()), QStringLiteral("Nº"),
                     size, kRightMiddle));
-    for (const MarkGroup& column : sheet.digitColumns)
-        out.append(object(ObjectKind::Rectangle, column.caption));
     for (int digit = 0; digit < 10; ++digit) {
-        QList<QPointF> row;
-        for (const MarkGroup& column : sheet.digitColumns)
-            row.append(column.centres.at(digit));
-        const double y = row.front().y();
+        const double y = sheet.digitColumns.front().centres.at(digit).y();
         out.append(text(QRectF(labelLeft, y - sheet.rowPitch / 2, labelWidth, sheet.rowPitch),
                         QString::number(digit), size, kRightMiddle));
-        out.append(marks(QStringLiteral("n%1").arg(digit), row, sheet));
+    }
+    for (const MarkGroup& column : sheet.digitColumns) {
+        const QString shown = QStringLiteral("[DIGITO%1]").arg(column.ordinal);
+        ReportObject box = object(ObjectKind::Rectangle, column.caption);
+        box.visible = shown;
+        out.append(box);
+        for (int digit = 0; digit < 10; ++digit) {
+            ReportObject mark = marks(QStringLiteral("n%1_%2").arg(column.ordinal).arg(digit),
+                                      {column.centres.at(digit)}, sheet);
+            mark.visible = shown;
+            out.append(mark);
+        }
     }
 }
 

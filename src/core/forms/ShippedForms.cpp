@@ -19,7 +19,9 @@ namespace corvela::forms {
 
 namespace {
 
-constexpr int kBlankDigits = 7; // the rosters' default digit count
+// Room for the longest student number a roster takes; the print leaves off the columns a shorter
+// roster does not use.
+constexpr int kBlankDigits = 8;
 
 ShippedForm personalised(const QString& name, const QString& ref, Paper paper, MarkShape marks, int questions)
 {

@@ -52,13 +52,14 @@ Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& not
     if (!layout)
         return Answer::failure(QStringLiteral("Problema para abrir formulário: ") + layout.error());
 
+    // Blank sheets print no student, but their number grid follows the roster's digit count.
     roster::RosterView students(module, notifier);
+    const QString table = QStringLiteral("cad_") + project.cadastro;
+    auto opened = roster::RosterOpener(module, notifier, settings, clientCode)
+                      .abreCadastro(table, roster::OpenMode::Full);
+    if (!opened)
+        return Answer::failure(opened.error());
     if (!forms::isBlankKind(request.kind)) {
-        const QString table = QStringLiteral("cad_") + project.cadastro;
-        auto opened = roster::RosterOpener(module, notifier, settings, clientCode)
-                          .abreCadastro(table, roster::OpenMode::Full);
-        if (!opened)
-            return Answer::failure(opened.error());
         if (Status shown = students.abre(opened.value().table, opened.value().columns); !shown)
             return Answer::failure(shown.error());
     }
@@ -74,6 +75,7 @@ Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& not
     print.firstQuestion = firstQuestion(counts, sheets.currentSheet() - 1, request.sequential);
     print.students = &students.rows();
     print.copies = request.copies;
+    print.digitCount = opened.value().digits;
     print.testMarks = request.testMarks;
     auto prepared = SheetPrint::prepare(print, notifier);
     if (!prepared)

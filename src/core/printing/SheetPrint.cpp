@@ -97,6 +97,13 @@ QString SheetPrint::value(const QString& name) const
         return QStringLiteral("0");
     if (upper == u"MARCA")
         return QString::number(m_request.testMarks ? m_dice() : -1);
+    if (upper.startsWith(u"DIGITO")) {
+        bool number = false;
+        const int column = upper.mid(6).toInt(&number);
+        if (number)
+            return m_request.digitCount <= 0 || column <= m_request.digitCount ? QStringLiteral("1")
+                                                                               : QString();
+    }
     if (upper == u"CV")
         return buildCV(m_request.headMessage, m_students, m_student);
     return {};

@@ -30,6 +30,8 @@ struct SheetPrintRequest
     // The roster rows on screen, in their order; personalised kinds print one sheet each.
     const MemTable* students = nullptr;
     int copies = 1; // blank kinds
+    // Blank sheets show as many number columns as the roster's numbers have; 0 shows them all.
+    int digitCount = 0;
     QString headMessage;
     bool testMarks = false;
     bool twoUpOrder = false; // A5 sheets stacked in roster order once cut

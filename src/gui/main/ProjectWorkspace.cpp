@@ -292,8 +292,7 @@ PrintPanel* ProjectWorkspace::printPanel()
         return nullptr;
     m_templates = std::make_unique<templates::TemplateStore>(*m_sequence.dataModule(), m_notifier,
                                                              rootFolder(), key.value());
-    m_printPanel =
-        new PrintPanel(*m_sequence.dataModule(), m_settings, m_notifier, *m_templates, *m_sheetCursor);
+    m_printPanel = new PrintPanel(*m_sequence.dataModule(), m_notifier, *m_templates, *m_sheetCursor);
     m_printPanel->setClientCode(m_sequence.client().code);
     m_printPanel->setLogo(QImage::fromData(m_sequence.client().logos.report));
     return m_printPanel;

@@ -69,8 +69,8 @@ QPushButton* switchButton(const QString& on, const QString& off, QWidget* parent
 
 } // namespace
 
-PrintPanel::PrintPanel(data::DataModule& module, Settings& /*settings*/, Notifier& notifier,
-                       templates::TemplateStore& store, SheetCursor& cursor, QWidget* parent)
+PrintPanel::PrintPanel(data::DataModule& module, Notifier& notifier, templates::TemplateStore& store,
+                       SheetCursor& cursor, QWidget* parent)
     : QWidget(parent), m_module(module), m_notifier(notifier), m_store(store), m_cursor(cursor),
       m_projectLabel(new QLabel(this)), m_letter(new SheetStepButton(cursor, this)),
       m_sheetLabel(new QLabel(this)), m_questionsLabel(new QLabel(this)),
@@ -189,9 +189,10 @@ void PrintPanel::setProject(const std::optional<project::ProjectContext>& projec
     m_project = project;
 }
 
-void PrintPanel::setRoster(std::function<const MemTable*()> rows, int /*digitCount*/, bool enrolment)
+void PrintPanel::setRoster(std::function<const MemTable*()> rows, int digitCount, bool enrolment)
 {
     m_rows = std::move(rows);
+    m_digitCount = digitCount;
     m_enrolment = enrolment;
     m_photoSwitch->setVisible(enrolment);
     if (!enrolment)
@@ -406,6 +407,7 @@ void PrintPanel::imprime(forms::PrintKind kind)
     request.firstQuestion = m_firstQuestion;
     request.students = rosterRows();
     request.copies = copies();
+    request.digitCount = m_digitCount;
     request.headMessage = m_headMessage->toPlainText();
     request.testMarks = m_testMarks->isVisibleTo(this) && m_testMarks->isChecked();
     request.twoUpOrder = m_pageOrder->isChecked();

@@ -26,7 +26,6 @@ namespace corvela {
 class MemTable;
 class Notifier;
 class ReportPreview;
-class Settings;
 class SheetCursor;
 class SheetStepButton;
 
@@ -45,13 +44,13 @@ class PrintPanel : public QWidget
     Q_OBJECT
 
 public:
-    PrintPanel(data::DataModule& module, Settings& settings, Notifier& notifier,
-               templates::TemplateStore& store, SheetCursor& cursor, QWidget* parent = nullptr);
+    PrintPanel(data::DataModule& module, Notifier& notifier, templates::TemplateStore& store,
+               SheetCursor& cursor, QWidget* parent = nullptr);
 
     // No project prints "branco" sheets, numbered by the form's capacity.
     void setProject(const std::optional<project::ProjectContext>& project);
-    // The roster as filtered on the roster screen, read at the moment of printing. Blank forms are
-    // made with their own digit grid, so the roster's digit count changes nothing at printing.
+    // The roster as filtered on the roster screen, read at the moment of printing; blank sheets show
+    // as many number columns as its numbers have digits.
     void setRoster(std::function<const MemTable*()> rows, int digitCount, bool enrolment);
     void setClientCode(const QString& code);
     void setLogo(const QImage& logo);
@@ -96,6 +95,7 @@ private:
     std::optional<project::ProjectContext> m_project;
     std::function<const MemTable*()> m_rows;
     bool m_enrolment = false;
+    int m_digitCount = 0;
     QString m_clientCode;
     QImage m_logo;
     std::function<QImage(const MemTable&, int)> m_photo;

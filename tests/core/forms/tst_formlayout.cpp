@@ -42,11 +42,11 @@ QList<QPointF> printedCentres(const report::ReportObject& marks)
 QList<std::pair<QString, QList<QPointF>>> expectedRows(const SheetLayout& sheet)
 {
     QList<std::pair<QString, QList<QPointF>>> rows;
-    for (int digit = 0; digit < 10 && !sheet.digitColumns.isEmpty(); ++digit) {
-        QList<QPointF> row;
-        for (const MarkGroup& column : sheet.digitColumns)
-            row.append(column.centres.at(digit));
-        rows.append({QStringLiteral("n%1").arg(digit), row});
+    // Each mark of the number grid stands alone, so a column the roster does not use can be left off.
+    for (const MarkGroup& column : sheet.digitColumns) {
+        for (int digit = 0; digit < 10; ++digit)
+            rows.append(
+                {QStringLiteral("n%1_%2").arg(column.ordinal).arg(digit), {column.centres.at(digit)}});
     }
     if (sheet.booklet)
         rows.append({QStringLiteral("caderno"), sheet.booklet->centres});
@@ -231,6 +231,8 @@ void TestFormLayout::marksAreWhereTheReaderLooks()
         QCOMPARE(marks->markShape, geometry.marks == MarkShape::Round ? report::MarkShape::Round
                                                                       : report::MarkShape::Rectangular);
         QCOMPARE(marks->markSize, sheet.markSize);
+        if (name.startsWith(u'n'))
+            QCOMPARE(marks->visible, QStringLiteral("[DIGITO%1]").arg(name.mid(1).section(u'_', 0, 0)));
         const QList<QPointF> printed = printedCentres(*marks);
         QCOMPARE(printed.size(), centres.size());
         for (int i = 0; i < centres.size(); ++i) {
@@ -265,15 +267,17 @@ void TestFormLayout::marksAreWhereTheReaderLooks()
         check(templates::kPointsBase + p.ordinal, QStringLiteral("p%1").arg(p.ordinal));
     if (sheet.booklet)
         check(templates::kBookletBase + 1, QStringLiteral("caderno"));
-    // Digit regions are columns; the printed rows cross them.
+    // Digit regions are columns, each mark printed on its own.
     for (const MarkGroup& column : sheet.digitColumns) {
         const int region = tpl.findRegion(templates::kDigitBase + column.ordinal);
         QVERIFY(region >= 0);
         QVERIFY(tpl.abreObj(region));
         QCOMPARE(tpl.memObj.rowCount(), 10);
         for (int digit = 0; digit < 10; ++digit) {
-            const QPointF printed =
-                printedCentres(*findObject(band, QStringLiteral("n%1").arg(digit))).at(column.ordinal - 1);
+            const report::ReportObject* mark =
+                findObject(band, QStringLiteral("n%1_%2").arg(column.ordinal).arg(digit));
+            QVERIFY(mark);
+            const QPointF printed = printedCentres(*mark).at(0);
             const QPointF grain = QPointF(tpl.memObj.value(digit, u"left").toDouble() + halfW,
                                           tpl.memObj.value(digit, u"top").toDouble() + halfH) /
                                       scale +

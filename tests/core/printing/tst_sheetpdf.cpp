@@ -66,6 +66,7 @@ private slots:
     void personalisedPdfCarriesEachStudent();
     void printedMarksSitOnTheTemplateGrains_data();
     void printedMarksSitOnTheTemplateGrains();
+    void blankSheetShowsTheRosterDigits();
 
 private:
     test::ScratchDatabase m_db;
@@ -244,6 +245,38 @@ void TestSheetPdf::printedMarksSitOnTheTemplateGrains()
                      qPrintable(QStringLiteral("questão %1, grão %2").arg(question).arg(grain)));
         }
     }
+}
+
+// A blank form has room for the longest numbers; a roster of shorter ones prints fewer columns.
+void TestSheetPdf::blankSheetShowsTheRosterDigits()
+{
+    const forms::ShippedForm* form = shippedForm(QStringLiteral("A4B"), QStringLiteral("R"));
+    QVERIFY(form);
+    QCOMPARE(form->geometry.digits, 8);
+    auto generated = forms::generateForm(*form);
+    QVERIFY(generated.ok());
+    auto layout = report::parseLayout(generated.value().layout);
+    QVERIFY(layout.ok());
+    const auto drawn = [&](int digitCount) {
+        printing::SheetPrintRequest request;
+        request.kind = forms::PrintKind::BlankNumber;
+        request.form.tp = form->tp();
+        request.form.mx = form->mx();
+        request.questionCount = 10;
+        request.digitCount = digitCount;
+        auto prepared = printing::SheetPrint::prepare(request, m_notifier);
+        if (!prepared)
+            return -1;
+        printing::SheetPrint print = prepared.value();
+        auto pages = report::prepareReport(layout.value(), print.sources(), print.callbacks());
+        return pages ? int(pages.value().page(0).commands.size()) : -1;
+    };
+    const int all = drawn(8);
+    QVERIFY(all > 0);
+    QCOMPARE(drawn(0), all);
+    // Each column left off takes its write-in box and its ten marks with it.
+    QCOMPARE(drawn(7), all - 11);
+    QCOMPARE(drawn(4), all - 44);
 }
 
 QTEST_MAIN(TestSheetPdf)

@@ -144,10 +144,16 @@ void TestSheetPrint::variables()
     QCOMPARE(withMarks.value().value("MARCA"), QStringLiteral("0"));
     QCOMPARE(withMarks.value().value("MARCA"), QStringLiteral("1"));
 
-    auto blank = SheetPrint::prepare(request(forms::PrintKind::WhollyBlank, nullptr), notifier);
+    SheetPrintRequest blankRequest = request(forms::PrintKind::WhollyBlank, nullptr);
+    blankRequest.digitCount = 7;
+    auto blank = SheetPrint::prepare(blankRequest, notifier);
     QVERIFY(blank.ok());
     QCOMPARE(blank.value().value("TIPO"), QString());
     QCOMPARE(blank.value().value("A"), QString());
+    // The number grid shows the roster's seven columns of the form's eight.
+    QCOMPARE(blank.value().value("DIGITO7"), QStringLiteral("1"));
+    QCOMPARE(blank.value().value("DIGITO8"), QString());
+    QCOMPARE(print.value("DIGITO8"), QStringLiteral("1"));
 }
 
 void TestSheetPrint::qrCarriesTheStudent_data()
