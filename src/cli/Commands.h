@@ -21,5 +21,7 @@ int localPort();
 void progressLine(const QString& line);
 
 int usage(const QString& text);
+// Says why on standard error and gives the exit code of a failed command.
+int fail(const QString& message);
 
 } // namespace corvela::cli

@@ -13,6 +13,12 @@ void progressLine(const QString& line)
     std::fprintf(stderr, "%s\n", qUtf8Printable(line));
 }
 
+int fail(const QString& message)
+{
+    progressLine(message);
+    return 1;
+}
+
 int localPort()
 {
     return Settings(folders::configurationFile()).number(Settings::general(), QStringLiteral("portaLocal"));

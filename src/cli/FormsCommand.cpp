@@ -13,12 +13,6 @@ namespace corvela::cli {
 
 namespace {
 
-int fail(const QString& message)
-{
-    progressLine(message);
-    return 1;
-}
-
 bool writeFile(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);

@@ -75,17 +75,13 @@ int print(const QStringList& args)
         return 1;
     auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
     auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
-    if (!projectKey || !reportKey) {
-        progressLine(projectKey ? reportKey.error() : projectKey.error());
-        return 1;
-    }
+    if (!projectKey || !reportKey)
+        return fail(projectKey ? reportKey.error() : projectKey.error());
     templates::TemplateStore store(*sequence.dataModule(), notifier, rootFolder(), reportKey.value());
     auto printed = printing::printSheetsToPdf(*sequence.dataModule(), notifier, settings, store,
                                               projectKey.value(), sequence.client().code, request);
-    if (!printed) {
-        progressLine(printed.error());
-        return 1;
-    }
+    if (!printed)
+        return fail(printed.error());
     std::printf("%d páginas em %s\n", printed.value().pages, qUtf8Printable(request.output));
     return 0;
 }

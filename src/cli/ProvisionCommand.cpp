@@ -15,12 +15,6 @@ namespace corvela::cli {
 
 namespace {
 
-int fail(const QString& message)
-{
-    progressLine(message);
-    return 1;
-}
-
 int provisionThrough(const QString& socket, const QString& root)
 {
     auto store = KeyStore::load(root + KeyStore::fileName());

@@ -1,5 +1,7 @@
 #include "printing/CompanionPrint.h"
 
+#include "printing/StudentAnswers.h"
+
 namespace corvela::printing {
 
 namespace {
@@ -115,14 +117,7 @@ QImage CompanionPrint::picture(const QString& objectName) const
 
 report::ReportCallbacks CompanionPrint::callbacks()
 {
-    report::ReportCallbacks answers;
-    answers.value = [this](const QString& name) { return value(name); };
-    answers.picture = [this](const QString& objectName) { return picture(objectName); };
-    answers.rowChanged = [this](const QString& source, int row) {
-        if (source.compare(studentSource(), Qt::CaseInsensitive) == 0)
-            setStudent(row);
-    };
-    return answers;
+    return studentAnswers(*this);
 }
 
 } // namespace corvela::printing

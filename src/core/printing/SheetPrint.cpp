@@ -5,6 +5,7 @@
 #include "notify/Notifier.h"
 #include "printing/HeadMessage.h"
 #include "printing/PrintRows.h"
+#include "printing/StudentAnswers.h"
 
 #include <QRandomGenerator>
 
@@ -116,14 +117,7 @@ report::DataSources SheetPrint::sources() const
 
 report::ReportCallbacks SheetPrint::callbacks()
 {
-    report::ReportCallbacks answers;
-    answers.value = [this](const QString& name) { return value(name); };
-    answers.picture = [this](const QString& objectName) { return picture(objectName); };
-    answers.rowChanged = [this](const QString& source, int row) {
-        if (source.compare(studentSource(), Qt::CaseInsensitive) == 0)
-            setStudent(row);
-    };
-    return answers;
+    return studentAnswers(*this);
 }
 
 QImage SheetPrint::picture(const QString& objectName) const
