@@ -134,7 +134,8 @@ void addDigitGrid(QList<ReportObject>& out, const SheetLayout& sheet)
 {
     if (sheet.digitColumns.isEmpty())
         return;
-    const double labelLeft = sheet.header.left();
+    // The digits are printed from the left edge of the printable area, where the code also stands.
+    const double labelLeft = sheet.qr.left();
     const double labelWidth = sheet.digitColumns.front().area.left() - labelLeft;
     const double size = fontFor(sheet.rowPitch);
     const QRectF firstBox = sheet.digitColumns.front().caption;

@@ -88,8 +88,9 @@ Result<SheetLayout> fixedParts(const FormGeometry& g, double* next)
     s.blockSize = m.blockSize;
 
     const QRectF content = contentOf(s.frame, m);
-    s.qr = QRectF(content.right() - m.qr, content.top(), m.qr, m.qr);
-    s.header = QRectF(content.left(), content.top(), content.width() - m.qr - m.gap, m.qr);
+    // The reader looks for the code in the top-left part of the sheet first.
+    s.qr = QRectF(content.left(), content.top(), m.qr, m.qr);
+    s.header = QRectF(s.qr.right() + m.gap, content.top(), content.width() - m.qr - m.gap, m.qr);
     double y = s.header.bottom() + m.gap;
 
     double bookletLeft = content.left() + m.label;
