@@ -10,6 +10,13 @@
 
 #include <memory>
 
+// A skip must leave the test function itself; from a helper the test would go on without a database.
+#define REQUIRE_DATABASE()                                                                                   \
+    do {                                                                                                     \
+        if (!m_hasDatabase)                                                                                  \
+            QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");                \
+    } while (false)
+
 using namespace corvela;
 using namespace corvela::project;
 
@@ -50,7 +57,6 @@ private slots:
     void bookletsRoundTrip();
 
 private:
-    void requireDatabase();
     void insertProject(const QString& name, int id, int sheets);
     MemTable storedSheets(const QString& reference);
     std::unique_ptr<SheetSet> openSet(const QString& name, const QString& reference);
@@ -83,12 +89,6 @@ void TestSheets::init()
 void TestSheets::cleanup()
 {
     m_module.reset();
-}
-
-void TestSheets::requireDatabase()
-{
-    if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
 }
 
 void TestSheets::insertProject(const QString& name, int id, int sheets)
@@ -201,7 +201,7 @@ void TestSheets::letterButtons()
 
 void TestSheets::firstOpenBuildsEmptySheets()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(QStringLiteral("Novo"), 10, 3);
     auto set = openSet(QStringLiteral("Novo"), QStringLiteral("Novo_10"));
     QVERIFY(set);
@@ -221,7 +221,7 @@ void TestSheets::firstOpenBuildsEmptySheets()
 
 void TestSheets::growthKeepsKeysShrinkRebuilds()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(QStringLiteral("Cresce"), 11, 3);
     {
         auto set = openSet(QStringLiteral("Cresce"), QStringLiteral("Cresce_11"));
@@ -264,7 +264,7 @@ void TestSheets::growthKeepsKeysShrinkRebuilds()
 
 void TestSheets::savingSetsPoints()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(QStringLiteral("Pontos"), 12, 2);
     auto set = openSet(QStringLiteral("Pontos"), QStringLiteral("Pontos_12"));
     QVERIFY(set);
@@ -293,7 +293,7 @@ void TestSheets::savingSetsPoints()
 
 void TestSheets::notFound()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     SheetSet set(*m_module, m_notifier, projectKey);
     QVERIFY(!set.abreFolhas(QStringLiteral("Sumiu"), QStringLiteral("Sumiu_999")));
     QVERIFY(!set.isOpen());
@@ -307,7 +307,7 @@ void TestSheets::notFound()
 
 void TestSheets::unreadableBlob()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(QStringLiteral("Ruim"), 13, 2);
     QVERIFY(m_db.run(QStringLiteral("update wwwKelumprojeto set folhas = 'lixo' where id = 13")));
     SheetSet set(*m_module, m_notifier, projectKey);
@@ -326,7 +326,7 @@ void TestSheets::unreadableBlob()
 
 void TestSheets::selection()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(QStringLiteral("Escolhe"), 15, 3);
     auto set = openSet(QStringLiteral("Escolhe"), QStringLiteral("Escolhe_15"));
     QVERIFY(set);
@@ -354,7 +354,7 @@ void TestSheets::selection()
 
 void TestSheets::bookletSwitch()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(QStringLiteral("Liga"), 16, 1);
     auto set = openSet(QStringLiteral("Liga"), QStringLiteral("Liga_16"));
     QVERIFY(set);
@@ -380,7 +380,7 @@ void TestSheets::bookletSwitch()
 
 void TestSheets::bookletsRoundTrip()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(QStringLiteral("Cader"), 17, 2);
     QVERIFY(m_db.run(QStringLiteral("update wwwKelumprojeto set fok = 'S' where id = 17")));
     {

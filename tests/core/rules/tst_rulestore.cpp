@@ -16,6 +16,13 @@
 
 #include <memory>
 
+// A skip must leave the test function itself; from a helper the test would go on without a database.
+#define REQUIRE_DATABASE()                                                                                   \
+    do {                                                                                                     \
+        if (!m_hasDatabase)                                                                                  \
+            QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");                \
+    } while (false)
+
 using namespace corvela;
 using namespace corvela::rules;
 using namespace Qt::StringLiterals;
@@ -76,7 +83,6 @@ private slots:
     void reconstructionDeclined();
 
 private:
-    void requireDatabase();
     void insertProject(const QString& name, int id, int sheets);
     QVariant column(const QString& reference, const QString& name);
     MemTable storedRule(const QString& reference);
@@ -111,12 +117,6 @@ void TestRuleStore::cleanup()
 {
     m_store.reset();
     m_module.reset();
-}
-
-void TestRuleStore::requireDatabase()
-{
-    if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
 }
 
 void TestRuleStore::insertProject(const QString& name, int id, int sheets)
@@ -154,7 +154,7 @@ std::unique_ptr<project::SheetSet> TestRuleStore::openSheets(const QString& name
 
 void TestRuleStore::emptyRuleStoresRoot()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(u"Vazia"_s, 1, 1);
     const auto opened = m_store->abreRegra(u"Vazia_1"_s);
     QVERIFY(opened);
@@ -165,7 +165,7 @@ void TestRuleStore::emptyRuleStoresRoot()
 
 void TestRuleStore::notFound()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     QVERIFY(!m_store->abreRegra(u"Nada_404"_s));
     QCOMPARE(m_notifier.lastAviso().text, u"não localiza projeto"_s);
     QCOMPARE(m_notifier.lastAviso().durationMs, 3000);
@@ -173,7 +173,7 @@ void TestRuleStore::notFound()
 
 void TestRuleStore::missingRootReplaced()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(u"SemRaiz"_s, 2, 1);
     // Written by hand, unordered, so the root is not the first row.
     MemTable rules = ruleTableLayout();
@@ -193,7 +193,7 @@ void TestRuleStore::missingRootReplaced()
 
 void TestRuleStore::editorRoundTrip()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(u"Editor"_s, 3, 2);
     QVERIFY(m_store->abreRegra(u"Editor_3"_s));
 
@@ -218,7 +218,7 @@ void TestRuleStore::editorRoundTrip()
 
 void TestRuleStore::basicRuleFollowsKeys()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(u"Basica"_s, 4, 2);
     auto sheets = openSheets(u"Basica"_s, u"Basica_4"_s);
     QVERIFY(sheets);
@@ -246,7 +246,7 @@ void TestRuleStore::allocationFollowsQuestionCount_data()
 
 void TestRuleStore::allocationFollowsQuestionCount()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     QFETCH(int, before);
     QFETCH(int, after);
 
@@ -285,7 +285,7 @@ void TestRuleStore::allocationFollowsQuestionCount()
 
 void TestRuleStore::clearingAllocation()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(u"Limpa"_s, 30, 1);
     auto sheets = openSheets(u"Limpa"_s, u"Limpa_30"_s);
     QVERIFY(sheets);
@@ -309,7 +309,7 @@ void TestRuleStore::clearingAllocation()
 
 void TestRuleStore::reconstructionStoresAndEmptiesCorrection()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(u"Recon"_s, 40, 1);
     auto sheets = openSheets(u"Recon"_s, u"Recon_40"_s);
     QVERIFY(sheets);
@@ -346,7 +346,7 @@ void TestRuleStore::reconstructionStoresAndEmptiesCorrection()
 
 void TestRuleStore::reconstructionDeclined()
 {
-    requireDatabase();
+    REQUIRE_DATABASE();
     insertProject(u"Recusa"_s, 41, 1);
     auto sheets = openSheets(u"Recusa"_s, u"Recusa_41"_s);
     QVERIFY(sheets);
