@@ -14,6 +14,8 @@ int provision(const QStringList& args);
 int forms(const QStringList& args);
 // Answer sheets of a project's roster into a PDF.
 int print(const QStringList& args);
+// A reading template as JSON ("template" is a keyword).
+int templateCommand(const QStringList& args);
 
 // The port of the installation's own MariaDB (INI section "geral", key "portaLocal").
 int localPort();

@@ -52,5 +52,8 @@ int main(int argc, char** argv)
         return corvela::cli::forms(args);
     if (command == u"print")
         return corvela::cli::print(args);
-    return corvela::cli::usage(QStringLiteral("corvela-cli keys|blob|stamp|db|provision|forms|print ..."));
+    if (command == u"template")
+        return corvela::cli::templateCommand(args);
+    return corvela::cli::usage(
+        QStringLiteral("corvela-cli keys|blob|stamp|db|provision|forms|print|template ..."));
 }

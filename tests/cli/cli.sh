@@ -36,6 +36,14 @@ refs=$("$cli" forms list | cut -f2)
 for ref in $refs; do
   [ -s "$CORVELA_ROOT/forms/$ref.json" ] && [ -s "$CORVELA_ROOT/forms/$ref.pdr" ] || fail "files of form $ref"
 done
+# A generated package reads back as JSON; a ref with a cache file in the root folder needs no database.
+"$cli" template show --template-file "$CORVELA_ROOT/forms/A4Q_R120.pdr" | grep -q '"graoW"' \
+  || fail "template show --template-file"
+"$cli" template show --template-file "$CORVELA_ROOT/forms/A4Q_R120.pdr" | grep -q '"ordem": 3112' \
+  || fail "question 112 missing from template show"
+cp "$CORVELA_ROOT/forms/A6Q_R30.pdr" "$CORVELA_ROOT/A6Q_R30.pdr"
+"$cli" template show A6Q_R30 | grep -q '"graoW"' || fail "template show from the cache file"
+"$cli" template show >/dev/null 2>&1; [ $? -eq 2 ] || fail "template show without a template accepted"
 "$cli" forms generate --out >/dev/null 2>&1; [ $? -eq 2 ] || fail "forms generate without a folder accepted"
 "$cli" print --project P1 >/dev/null 2>&1; [ $? -eq 2 ] || fail "print without form and file accepted"
 "$cli" print --project P1 --form F --out x.pdf --kind outro >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown print kind accepted"

@@ -1,0 +1,139 @@
+#include "Commands.h"
+#include "TerminalNotifier.h"
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "reading/TemplateOpener.h"
+#include "startup/StartSequence.h"
+#include "templates/TemplatePackage.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace corvela::cli {
+
+namespace {
+
+QJsonValue jsonValue(const QVariant& value, FieldType type)
+{
+    if (value.isNull())
+        return QJsonValue::Null;
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return value.toLongLong();
+    case FieldType::Float:
+        return value.toDouble();
+    case FieldType::Boolean:
+        return value.toBool();
+    default:
+        return value.toString();
+    }
+}
+
+// The header fields; the regions' blob is shown as the regions themselves.
+QJsonObject headerJson(const MemTable& header)
+{
+    QJsonObject json;
+    for (int field = 0; field < header.fieldCount(); ++field) {
+        const FieldDef& def = header.fields().at(field);
+        if (def.type != FieldType::Blob)
+            json.insert(def.name, jsonValue(header.value(0, field), def.type));
+    }
+    return json;
+}
+
+Result<QJsonArray> regionsJson(templates::ReadingTemplate tpl)
+{
+    QJsonArray regions;
+    for (int row = 0; row < tpl.memModelo.rowCount(); ++row) {
+        if (Status ok = tpl.abreObj(row); !ok)
+            return Result<QJsonArray>::failure(ok.error());
+        QJsonArray grains;
+        for (int grain = 0; grain < tpl.memObj.rowCount(); ++grain)
+            grains.append(QJsonObject{{"id", tpl.memObj.integer(grain, u"id")},
+                                      {"left", tpl.memObj.integer(grain, u"left")},
+                                      {"top", tpl.memObj.integer(grain, u"top")}});
+        const MemTable& m = tpl.memModelo;
+        const int ordem = m.integer(row, u"ordem");
+        regions.append(QJsonObject{{"ordem", ordem},
+                                   {"tp", m.text(row, u"tp")},
+                                   {"clock", m.integer(row, u"clock")},
+                                   {"ordinal", templates::regionOrdinal(ordem)},
+                                   {"L", m.integer(row, u"L")},
+                                   {"T", m.integer(row, u"T")},
+                                   {"W", m.integer(row, u"W")},
+                                   {"H", m.integer(row, u"H")},
+                                   {"grains", grains}});
+    }
+    return regions;
+}
+
+int show(const templates::ReadingTemplate& tpl)
+{
+    auto regions = regionsJson(tpl);
+    if (!regions)
+        return fail(regions.error());
+    const QJsonObject json{{"mem_padrao", headerJson(tpl.memPadrao)}, {"mem_modelo", regions.value()}};
+    std::fputs(QJsonDocument(json).toJson(QJsonDocument::Indented).constData(), stdout);
+    return 0;
+}
+
+int showFile(const QString& path)
+{
+    auto keys = KeyStore::load(rootFolder() + KeyStore::fileName());
+    if (!keys)
+        return fail(keys.error());
+    auto key = keys.value().blobKey(QStringLiteral("report"));
+    if (!key)
+        return fail(key.error());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("não lê ") + path);
+    auto tpl = templates::unpackTemplate(file.readAll(), key.value());
+    if (!tpl)
+        return fail(tpl.error());
+    return show(tpl.value());
+}
+
+// A template already downloaded is read from its cache file, as the reading module would,
+// without reaching any database.
+int showRef(const QString& ref)
+{
+    const QString cache = rootFolder() + ref + QStringLiteral(".pdr");
+    if (QFile::exists(cache))
+        return showFile(cache);
+    Settings settings(folders::configurationFile());
+    TerminalNotifier notifier;
+    StartSequence sequence(settings, notifier);
+    if (sequence.conectar() != StartSequence::Outcome::Verified)
+        return 1;
+    auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
+    if (!reportKey)
+        return fail(reportKey.error());
+    reading::TemplateOpener opener(*sequence.dataModule(), notifier, rootFolder(), reportKey.value());
+    // No project is open here, so no essay option can be missing from one.
+    if (Status opened = opener.abremodelo(ref, true); !opened)
+        return fail(opened.error());
+    return show(opener.readingTemplate());
+}
+
+} // namespace
+
+int templateCommand(const QStringList& args)
+{
+    const QString help =
+        QStringLiteral("corvela-cli template show REF | template show --template-file ARQUIVO.pdr");
+    if (args.size() == 2 && args.at(0) == u"show" && !args.at(1).startsWith(u"--"))
+        return showRef(args.at(1));
+    if (args.size() == 3 && args.at(0) == u"show" && args.at(1) == u"--template-file")
+        return showFile(args.at(2));
+    return usage(help);
+}
+
+} // namespace corvela::cli
