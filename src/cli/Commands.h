@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/Result.h"
+
+#include <QByteArray>
 #include <QStringList>
 
 namespace corvela::cli {
@@ -23,6 +26,8 @@ int localPort();
 void progressLine(const QString& line);
 
 int usage(const QString& text);
+// A blob key of the installation's Corvela.keys.
+Result<QByteArray> installedKey(const QString& name);
 // Says why on standard error and gives the exit code of a failed command.
 int fail(const QString& message);
 

@@ -1,6 +1,4 @@
 #include "Commands.h"
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
 #include "forms/ShippedForms.h"
 #include "templates/TemplatePackage.h"
 
@@ -30,10 +28,7 @@ int list()
 // Each form as its layout (ref.json) and its reading-template package (ref.pdr).
 int generate(const QString& folder)
 {
-    auto keys = KeyStore::load(rootFolder() + KeyStore::fileName());
-    if (!keys)
-        return fail(keys.error());
-    auto key = keys.value().blobKey(QStringLiteral("report"));
+    auto key = installedKey(QStringLiteral("report"));
     if (!key)
         return fail(key.error());
     const QDir out(folder);

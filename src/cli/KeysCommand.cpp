@@ -9,6 +9,14 @@
 
 namespace corvela::cli {
 
+Result<QByteArray> installedKey(const QString& name)
+{
+    auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
+    if (!store)
+        return Result<QByteArray>::failure(store.error() + QStringLiteral(" (corvela-cli keys init)"));
+    return store.value().blobKey(name);
+}
+
 int keys(const QStringList& args)
 {
     if (args != QStringList{QStringLiteral("init")})

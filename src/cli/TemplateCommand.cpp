@@ -86,10 +86,7 @@ int show(const templates::ReadingTemplate& tpl)
 
 int showFile(const QString& path)
 {
-    auto keys = KeyStore::load(rootFolder() + KeyStore::fileName());
-    if (!keys)
-        return fail(keys.error());
-    auto key = keys.value().blobKey(QStringLiteral("report"));
+    auto key = installedKey(QStringLiteral("report"));
     if (!key)
         return fail(key.error());
     QFile file(path);
