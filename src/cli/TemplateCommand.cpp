@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "TerminalNotifier.h"
+#include "common/PlainFileName.h"
 #include "config/Folders.h"
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
@@ -103,7 +104,7 @@ int showFile(const QString& path)
 int showRef(const QString& ref)
 {
     const QString cache = rootFolder() + ref + QStringLiteral(".pdr");
-    if (QFile::exists(cache))
+    if (isPlainFileName(ref) && QFile::exists(cache))
         return showFile(cache);
     Settings settings(folders::configurationFile());
     TerminalNotifier notifier;

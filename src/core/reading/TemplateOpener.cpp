@@ -1,5 +1,6 @@
 #include "reading/TemplateOpener.h"
 
+#include "common/PlainFileName.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
@@ -62,6 +63,10 @@ Result<QByteArray> TemplateOpener::serverMassa(const QString& ref)
 
 Result<QByteArray> TemplateOpener::package(const QString& ref)
 {
+    // The reference comes from the sheet's QR code and names the copy's file: a name that could
+    // lead elsewhere is no template of ours.
+    if (!isPlainFileName(ref))
+        return Result<QByteArray>::failure(QStringLiteral("padrão não encontrado: ") + ref);
     const QString path = cachePath(ref);
     if (!QFile::exists(path)) {
         auto massa = serverMassa(ref);
@@ -138,6 +143,10 @@ Status TemplateOpener::redownload(const QString& ref)
 {
     const QString problem = QStringLiteral("problema download");
     const QString caption = QStringLiteral("aviso");
+    if (!isPlainFileName(ref)) {
+        m_notifier.avisoModal(problem, caption);
+        return Status::failure(problem);
+    }
     auto massa = serverMassa(ref);
     if (!massa)
         return Status::failure(massa.error());

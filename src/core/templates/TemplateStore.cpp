@@ -2,6 +2,7 @@
 
 #include "codecs/PackedBlob.h"
 #include "codecs/TimeStamp.h"
+#include "common/PlainFileName.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/TableColumns.h"
@@ -160,7 +161,8 @@ Result<QByteArray> TemplateStore::pegaRelaWeb(const QString& owner, const QStrin
         return R::failure(version.error());
     // A row without a version has no cache file of its own.
     const QString nfa = version.value().next() ? version.value().value(0).toString() : QString();
-    const QString cachePath = nfa.isEmpty() ? QString() : m_cacheFolder + nfa + QStringLiteral(".rrp");
+    // The stamp comes from a shared table and names the cache file; an odd one goes uncached.
+    const QString cachePath = isPlainFileName(nfa) ? m_cacheFolder + nfa + QStringLiteral(".rrp") : QString();
 
     QByteArray package;
     if (!cachePath.isEmpty() && QFile::exists(cachePath)) {

@@ -70,6 +70,8 @@ private slots:
 
     void secondOpeningReadsNothing();
     void refDifferingInCaseIsNotFound();
+    void refLeadingElsewhereIsRefused_data();
+    void refLeadingElsewhereIsRefused();
     void cacheComesBeforeTheServer();
     void unreadableCache();
     void damagedPackage_data();
@@ -176,6 +178,35 @@ void TestTemplateOpener::refDifferingInCaseIsNotFound()
     }
     QVERIFY(m_notifier.entries().isEmpty());
     QVERIFY(o->abremodelo(QStringLiteral("a4q_r120"), false));
+}
+
+void TestTemplateOpener::refLeadingElsewhereIsRefused_data()
+{
+    QTest::addColumn<QString>("ref");
+    QTest::newRow("parent folder") << "../fora";
+    QTest::newRow("sub folder") << "sub/A4";
+    QTest::newRow("hidden file") << ".oculto";
+    QTest::newRow("absolute") << "/tmp/fora";
+}
+
+// The reference is printed in the QR code: it names a template, never a place on the disk.
+void TestTemplateOpener::refLeadingElsewhereIsRefused()
+{
+    QFETCH(QString, ref);
+    publish(ref, package(QStringLiteral("A6Q_R30")));
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("sub")));
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("inner")));
+    auto o = std::make_unique<TemplateOpener>(*m_module, m_notifier,
+                                              m_root->path() + QStringLiteral("/inner/"), m_key);
+    QVERIFY(!o->abremodelo(ref, false));
+    QVERIFY(!o->isOpen());
+    QVERIFY(!o->redownload(ref));
+    QCOMPARE(QDir(m_root->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(m_root->path() + QStringLiteral("/inner")).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+    QCOMPARE(QDir(m_root->path() + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/fora.pdr")));
 }
 
 void TestTemplateOpener::cacheComesBeforeTheServer()
