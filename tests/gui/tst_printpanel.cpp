@@ -3,7 +3,6 @@
 #include "config/RootFolder.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "local/LocalSchema.h"
 #include "memtable/MemTable.h"
 #include "notify/RecordingNotifier.h"
 #include "printing/PrintPanel.h"
@@ -171,10 +170,7 @@ void TestPrintPanel::init()
     QVERIFY(m_module);
     ++m_id;
 
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS relatoriosON")));
-    for (const local_schema::Table& table : local_schema::mainTables())
-        if (table.name == u"relatoriosON")
-            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON")}));
     m_cache = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<TemplateStore>(*m_module, m_notifier, m_cache->path() + u'/', m_key);
     QVERIFY(m_store->ensureTable());

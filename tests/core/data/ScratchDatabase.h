@@ -10,8 +10,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace corvela::test {
@@ -93,12 +95,15 @@ public:
     // The project catalogue exactly as provisioning creates it, empty.
     bool createCatalogue() const
     {
-        if (!run(QStringLiteral("DROP TABLE IF EXISTS wwwKelumprojeto, wwwKelumprojetoExcluido")))
-            return false;
-        for (const local_schema::Table& table : local_schema::dataTables())
-            if (table.name == u"wwwKelumprojeto")
-                return run(local_schema::createStatement(m_name, table));
-        return false;
+        return recreate(local_schema::dataTables(), {QStringLiteral("wwwKelumprojeto")}) &&
+               run(QStringLiteral("DROP TABLE IF EXISTS wwwKelumprojetoExcluido"));
+    }
+
+    // Tables of the main database (the template store, the reading templates) exactly as
+    // provisioning creates them, empty.
+    bool createMainTables(const QStringList& names) const
+    {
+        return recreate(local_schema::mainTables(), names);
     }
 
     // A data module whose data and main roles both reach this database, already connected.
@@ -123,6 +128,19 @@ public:
     }
 
 private:
+    bool recreate(const QList<local_schema::Table>& tables, const QStringList& names) const
+    {
+        for (const QString& name : names) {
+            if (!run(QStringLiteral("DROP TABLE IF EXISTS ") + name))
+                return false;
+            const auto table = std::find_if(tables.begin(), tables.end(),
+                                            [&name](const local_schema::Table& t) { return t.name == name; });
+            if (table == tables.end() || !run(local_schema::createStatement(m_name, *table)))
+                return false;
+        }
+        return true;
+    }
+
     static QString adminName() { return QStringLiteral("admin_scratch"); }
 
     QString m_name;

@@ -4,7 +4,6 @@
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
 #include "local/FormProvisioning.h"
-#include "local/LocalSchema.h"
 #include "notify/RecordingNotifier.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -72,10 +71,7 @@ void TestFormProvisioning::initTestCase()
 
 void TestFormProvisioning::init()
 {
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS relatoriosON, padrao")));
-    for (const local_schema::Table& table : local_schema::mainTables())
-        if (table.name == u"relatoriosON" || table.name == u"padrao")
-            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
     m_cache = std::make_unique<QTemporaryDir>();
     QVERIFY(m_cache->isValid());
     m_store =

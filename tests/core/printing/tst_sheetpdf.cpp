@@ -4,7 +4,6 @@
 #include "data/DataModule.h"
 #include "forms/SheetLayout.h"
 #include "forms/ShippedForms.h"
-#include "local/LocalSchema.h"
 #include "notify/RecordingNotifier.h"
 #include "printing/SheetPdf.h"
 #include "printing/SheetPrint.h"
@@ -112,10 +111,7 @@ void TestSheetPdf::personalisedPdfCarriesEachStudent()
     QVERIFY(m_db.run(QStringLiteral("insert into ") + rosterTable + QStringLiteral(" (nome,na) values ") +
                      values.join(u',')));
 
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS relatoriosON, padrao")));
-    for (const local_schema::Table& table : local_schema::mainTables())
-        if (table.name == u"relatoriosON" || table.name == u"padrao")
-            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
     const forms::ShippedForm* form = shippedForm(QStringLiteral("A4Q"), QStringLiteral("R"));
     QVERIFY(form);
     auto generated = forms::generateForm(*form);

@@ -2,7 +2,6 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
-#include "local/LocalSchema.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/TemplateOpener.h"
@@ -119,10 +118,7 @@ void TestTemplateOpener::initTestCase()
 
 void TestTemplateOpener::init()
 {
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS padrao")));
-    for (const local_schema::Table& table : local_schema::mainTables())
-        if (table.name == u"padrao")
-            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    QVERIFY(m_db.createMainTables({QStringLiteral("padrao")}));
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
     m_notifier.clear();

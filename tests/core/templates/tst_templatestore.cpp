@@ -2,7 +2,6 @@
 #include "config/KeyStore.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "local/LocalSchema.h"
 #include "notify/RecordingNotifier.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -88,10 +87,7 @@ void TestTemplateStore::initTestCase()
 
 void TestTemplateStore::init()
 {
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS relatoriosON, padrao")));
-    for (const local_schema::Table& table : local_schema::mainTables())
-        if (table.name == u"relatoriosON" || table.name == u"padrao")
-            QVERIFY(m_db.run(local_schema::createStatement(m_db.name(), table)));
+    QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
     m_cache = std::make_unique<QTemporaryDir>();
     QVERIFY(m_cache->isValid());
     m_notifier.clear();
