@@ -1,26 +1,19 @@
 #include "templates/TemplateBuilder.h"
 
+#include "common/Rounding.h"
 #include "memtable/MemTableImage.h"
-
-#include <cmath>
 
 namespace corvela::templates {
 
 namespace {
-
-// std::nearbyint rounds in the default mode: to nearest, halves to even.
-int nearest(double value)
-{
-    return int(std::nearbyint(value));
-}
 
 class Builder
 {
 public:
     Builder(const forms::SheetLayout& layout, ReadingTemplate& out)
         : m_origin(layout.frame.topLeft()), m_scale(pixelsPerMm(layout)), m_out(out),
-          m_grainW(nearest(layout.markSize.width() * m_scale)),
-          m_grainH(nearest(layout.markSize.height() * m_scale))
+          m_grainW(roundEven(layout.markSize.width() * m_scale)),
+          m_grainH(roundEven(layout.markSize.height() * m_scale))
     {
     }
 
@@ -34,7 +27,7 @@ public:
         MemTable grains = ReadingTemplate::objTable();
         for (int i = 0; i < group.centres.size(); ++i) {
             const QPointF c = (group.centres.at(i) - m_origin) * m_scale;
-            grains.appendRow({i + 1, nearest(c.x() - m_grainW / 2.0), nearest(c.y() - m_grainH / 2.0)});
+            grains.appendRow({i + 1, roundEven(c.x() - m_grainW / 2.0), roundEven(c.y() - m_grainH / 2.0)});
         }
         addRegion(base + group.ordinal, type, group.area, memtable_image::write(grains));
     }
@@ -43,9 +36,9 @@ private:
     void addRegion(int ordem, const QString& type, const QRectF& area, const QByteArray& grains)
     {
         const QPointF topLeft = (area.topLeft() - m_origin) * m_scale;
-        m_out.memModelo.appendRow({ordem, type, regionClock(ordem), nearest(topLeft.x()),
-                                   nearest(topLeft.y()), nearest(area.width() * m_scale),
-                                   nearest(area.height() * m_scale), grains});
+        m_out.memModelo.appendRow({ordem, type, regionClock(ordem), roundEven(topLeft.x()),
+                                   roundEven(topLeft.y()), roundEven(area.width() * m_scale),
+                                   roundEven(area.height() * m_scale), grains});
     }
 
     QPointF m_origin;
@@ -98,7 +91,7 @@ ReadingTemplate buildTemplate(const forms::SheetLayout& layout, const QString& n
     set("ne", layout.writingLines);
     set("x", 0);
     set("Wima", kNormalisedWidth);
-    set("Hima", nearest(layout.frame.height() * pixelsPerMm(layout)));
+    set("Hima", roundEven(layout.frame.height() * pixelsPerMm(layout)));
     set("dpi", kTemplateDpi);
     set("obs", forms::paperCaption(g.paper));
     set("obs2", g.essay ? kEssayMark : QString());
