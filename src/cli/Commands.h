@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "templates/ReadingTemplate.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -19,6 +20,12 @@ int forms(const QStringList& args);
 int print(const QStringList& args);
 // A reading template as JSON ("template" is a keyword).
 int templateCommand(const QStringList& args);
+// Sheet images read with a template, one JSON object per image.
+int read(const QStringList& args);
+
+// A reading template by reference (its cache file, else the main database) or from a package file.
+Result<templates::ReadingTemplate> openTemplateRef(const QString& ref);
+Result<templates::ReadingTemplate> openTemplateFile(const QString& path);
 
 // The port of the installation's own MariaDB (INI section "geral", key "portaLocal").
 int localPort();

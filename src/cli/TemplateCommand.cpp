@@ -15,6 +15,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <optional>
 
 namespace corvela::cli {
 
@@ -85,53 +86,57 @@ int show(const templates::ReadingTemplate& tpl)
     return 0;
 }
 
-int showFile(const QString& path)
+} // namespace
+
+Result<templates::ReadingTemplate> openTemplateFile(const QString& path)
 {
+    using Opened = Result<templates::ReadingTemplate>;
     auto key = installedKey(QStringLiteral("report"));
     if (!key)
-        return fail(key.error());
+        return Opened::failure(key.error());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("não lê ") + path);
-    auto tpl = templates::unpackTemplate(file.readAll(), key.value());
-    if (!tpl)
-        return fail(tpl.error());
-    return show(tpl.value());
+        return Opened::failure(QStringLiteral("não lê ") + path);
+    return templates::unpackTemplate(file.readAll(), key.value());
 }
 
 // A template already downloaded is read from its cache file, as the reading module would,
 // without reaching any database.
-int showRef(const QString& ref)
+Result<templates::ReadingTemplate> openTemplateRef(const QString& ref)
 {
+    using Opened = Result<templates::ReadingTemplate>;
     const QString cache = rootFolder() + ref + QStringLiteral(".pdr");
     if (isPlainFileName(ref) && QFile::exists(cache))
-        return showFile(cache);
+        return openTemplateFile(cache);
     Settings settings(folders::configurationFile());
     TerminalNotifier notifier;
     StartSequence sequence(settings, notifier);
     if (sequence.conectar() != StartSequence::Outcome::Verified)
-        return 1;
+        return Opened::failure(QStringLiteral("sem conexão"));
     auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
     if (!reportKey)
-        return fail(reportKey.error());
+        return Opened::failure(reportKey.error());
     reading::TemplateOpener opener(*sequence.dataModule(), notifier, rootFolder(), reportKey.value());
     // No project is open here, so no essay option can be missing from one.
     if (Status opened = opener.abremodelo(ref, true); !opened)
-        return fail(opened.error());
-    return show(opener.readingTemplate());
+        return Opened::failure(opened.error());
+    return opener.readingTemplate();
 }
-
-} // namespace
 
 int templateCommand(const QStringList& args)
 {
     const QString help =
         QStringLiteral("corvela-cli template show REF | template show --template-file ARQUIVO.pdr");
+    std::optional<Result<templates::ReadingTemplate>> tpl;
     if (args.size() == 2 && args.at(0) == u"show" && !args.at(1).startsWith(u"--"))
-        return showRef(args.at(1));
-    if (args.size() == 3 && args.at(0) == u"show" && args.at(1) == u"--template-file")
-        return showFile(args.at(2));
-    return usage(help);
+        tpl = openTemplateRef(args.at(1));
+    else if (args.size() == 3 && args.at(0) == u"show" && args.at(1) == u"--template-file")
+        tpl = openTemplateFile(args.at(2));
+    else
+        return usage(help);
+    if (!tpl->ok())
+        return fail(tpl->error());
+    return show(tpl->value());
 }
 
 } // namespace corvela::cli

@@ -54,6 +54,8 @@ int main(int argc, char** argv)
         return corvela::cli::print(args);
     if (command == u"template")
         return corvela::cli::templateCommand(args);
+    if (command == u"read")
+        return corvela::cli::read(args);
     return corvela::cli::usage(
-        QStringLiteral("corvela-cli keys|blob|stamp|db|provision|forms|print|template ..."));
+        QStringLiteral("corvela-cli keys|blob|stamp|db|provision|forms|print|template|read ..."));
 }

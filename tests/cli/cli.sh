@@ -47,4 +47,12 @@ cp "$CORVELA_ROOT/forms/A6Q_R30.pdr" "$CORVELA_ROOT/A6Q_R30.pdr"
 "$cli" forms generate --out >/dev/null 2>&1; [ $? -eq 2 ] || fail "forms generate without a folder accepted"
 "$cli" print --project P1 >/dev/null 2>&1; [ $? -eq 2 ] || fail "print without form and file accepted"
 "$cli" print --project P1 --form F --out x.pdf --kind outro >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown print kind accepted"
+# Sheet reading: a file that is no image is an image error, and the images after it are still read.
+printf 'not an image' >"$CORVELA_ROOT/bad.jpg"
+out=$("$cli" read --template A6Q_R30 "$CORVELA_ROOT/bad.jpg" "$CORVELA_ROOT/bad.jpg")
+[ $? -eq 1 ] || fail "read of images that are all bad did not fail"
+[ "$(printf '%s\n' "$out" | grep -c '"imageError":true')" = 2 ] || fail "read: one JSON line per image"
+"$cli" read --template A6Q_R30 >/dev/null 2>&1; [ $? -eq 2 ] || fail "read without images accepted"
+"$cli" read --template A6Q_R30 --settings nada=1 "$CORVELA_ROOT/bad.jpg" >/dev/null 2>&1; [ $? -eq 2 ] \
+  || fail "read with an unknown setting accepted"
 echo "cli: ok"

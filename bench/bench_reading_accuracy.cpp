@@ -1,0 +1,164 @@
+// How well sheets are read: every shipped form, filled with known answers (clean sheets, and
+// sheets with blanks, faint pencil, crosses, erasures and double marks), passed through scanners
+// and phones of every kind, read, and compared with what was filled in. A sheet is read exactly,
+// held for review, or saved wrong without being held: a silent error, which must never happen.
+//
+//   bench_reading_accuracy [sheets per class] [key=value settings of the reader ...]
+//
+// The seeds the tests use and the seeds kept out of them are reported apart.
+#include "forms/ShippedForms.h"
+#include "reading/pipeline/SheetReader.h"
+#include "support/SheetSynth.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+
+#include <cstdio>
+
+using namespace corvela;
+using namespace corvela::test;
+
+namespace {
+
+struct Tally
+{
+    int sheets = 0;
+    int exact = 0;
+    int held = 0;
+    int silent = 0;
+    int clean = 0;
+    int cleanHeld = 0;
+
+    void add(const Tally& o)
+    {
+        sheets += o.sheets;
+        exact += o.exact;
+        held += o.held;
+        silent += o.silent;
+        clean += o.clean;
+        cleanHeld += o.cleanHeld;
+    }
+};
+
+void printRow(const QString& name, const Tally& t)
+{
+    std::printf("%-16s %6d %7d %6d %7d %8d %9.1f%%\n", qPrintable(name), t.sheets, t.exact, t.held, t.silent,
+                t.clean, t.clean ? 100.0 * t.cleanHeld / t.clean : 0.0);
+}
+
+void printTable(const char* title, const QList<QPair<QString, Tally>>& rows)
+{
+    std::printf("\n%s\n%-16s %6s %7s %6s %7s %8s %10s\n", title, "class", "sheets", "exact", "held", "silent",
+                "clean", "clean held");
+    Tally total;
+    for (const auto& [name, tally] : rows) {
+        printRow(name, tally);
+        total.add(tally);
+    }
+    printRow(QStringLiteral("all"), total);
+}
+
+// What the reader saved, compared with what was filled in.
+QString savedText(const reading::SheetReading& r, bool essay)
+{
+    return (essay ? r.marks.points : r.marks.answers) + u'|' + r.number + u'|' + r.marks.booklet;
+}
+
+void dumpFile(const QString& folder, Degradation degradation, const forms::ShippedForm& form, quint32 seed,
+              const QByteArray& file)
+{
+    if (folder.isEmpty())
+        return;
+    QFile out(QStringLiteral("%1/%2_%3_%4.jpg").arg(folder).arg(int(degradation)).arg(form.ref).arg(seed));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int perClass = argc > 1 ? QByteArray(argv[1]).toInt() : 60;
+    // Sheets held while clean, and silent errors, are written here for a look with corvela-cli read.
+    const QString dump = qEnvironmentVariable("CORVELA_BENCH_DUMP");
+    QStringList overrides;
+    for (int i = 2; i < argc; ++i)
+        overrides << QString::fromLocal8Bit(argv[i]);
+
+    const QList<forms::ShippedForm>& shipped = forms::shippedForms();
+    QHash<QString, templates::ReadingTemplate> templates;
+    for (const forms::ShippedForm& form : shipped) {
+        auto generated = forms::generateForm(form);
+        if (!generated) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(form.ref), qPrintable(generated.error()));
+            return 1;
+        }
+        templates.insert(form.ref, generated.value().readingTemplate);
+    }
+
+    QList<QPair<QString, Tally>> tuned;
+    QList<QPair<QString, Tally>> heldOut;
+    for (int c = 0; c < allDegradations().size(); ++c) {
+        const Degradation degradation = allDegradations().at(c);
+        Tally inTests;
+        Tally outOfTests;
+        for (int i = 0; i < perClass; ++i) {
+            const quint32 seed = quint32(c * 100000 + i);
+            const forms::ShippedForm& form = shipped.at(i % shipped.size());
+            const bool clean = i % 2 == 0;
+            auto sheet = synthesiseSheet({form, seed, clean});
+            if (!sheet) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(form.ref), qPrintable(sheet.error()));
+                return 1;
+            }
+            const SynthSheet& s = sheet.value();
+            const QByteArray file = degrade(s.image, degradation, seed);
+
+            reading::ReadingSettings settings = reading::ReadingSettings::forSheet(
+                QStringLiteral("Prova_A"), u'A', kSynthDigits, form.mx(), form.geometry.essay);
+            settings.ident.expectedPaper = forms::paperCaption(form.geometry.paper);
+            if (Status applied = settings.apply(overrides); !applied) {
+                std::fprintf(stderr, "%s\n", qPrintable(applied.error()));
+                return 2;
+            }
+            reading::SheetReader reader(templates.value(form.ref), settings);
+            const reading::RosterIndex roster({{QStringLiteral("Aluna"), s.number, {}, {}, {}, {}}});
+            reader.setRoster(&roster);
+            const reading::SheetReading r = reader.read(file);
+
+            const bool essay = form.geometry.essay;
+            const QString expected = s.answers + u'|' + s.number + u'|' + s.booklet;
+            Tally& t = heldOutSeed(seed) ? outOfTests : inTests;
+            ++t.sheets;
+            if (clean)
+                ++t.clean;
+            if (r.held) {
+                ++t.held;
+                if (clean) {
+                    ++t.cleanHeld;
+                    dumpFile(dump, degradation, form, seed, file);
+                    std::fprintf(stderr, "held clean  %-14s %-12s seed %u: %s\n",
+                                 qPrintable(degradationName(degradation)), qPrintable(form.ref), seed,
+                                 qPrintable(r.reasons.join(u", ")));
+                }
+            } else if (savedText(r, essay) == expected) {
+                ++t.exact;
+            } else {
+                ++t.silent;
+                dumpFile(dump, degradation, form, seed, file);
+                std::fprintf(stderr, "SILENT      %-14s %-12s seed %u\n  read     %s\n  expected %s\n",
+                             qPrintable(degradationName(degradation)), qPrintable(form.ref), seed,
+                             qPrintable(savedText(r, essay)), qPrintable(expected));
+            }
+        }
+        tuned.append({degradationName(degradation), inTests});
+        heldOut.append({degradationName(degradation), outOfTests});
+    }
+    printTable("Seeds the tests may use", tuned);
+    printTable("Seeds kept out of the tests", heldOut);
+    return 0;
+}

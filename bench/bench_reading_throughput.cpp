@@ -1,0 +1,94 @@
+// Sheets read per second on one core: 500 A4 sheets scanned at 300 dpi, JPEG, through the whole
+// reading pipeline, against decoding the same files alone, measured in the same run.
+//
+//   bench_reading_throughput [sheets]
+#include "forms/ShippedForms.h"
+#include "reading/image/ImageDecoder.h"
+#include "reading/pipeline/SheetReader.h"
+#include "support/SheetSynth.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+using namespace corvela;
+using namespace corvela::test;
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int sheets = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
+
+    const forms::ShippedForm* form = nullptr;
+    for (const forms::ShippedForm& candidate : forms::shippedForms())
+        if (candidate.tp() == u"A4Q" && candidate.mx() == 120 && candidate.geometry.booklets == 0 && !form)
+            form = &candidate;
+    if (!form) {
+        std::fprintf(stderr, "no A4 120-question form\n");
+        return 1;
+    }
+    const templates::ReadingTemplate tpl = forms::generateForm(*form).value().readingTemplate;
+
+    // Twenty different scans, read in turn: what a scanner's output folder holds.
+    std::vector<QByteArray> files;
+    for (quint32 seed = 0; seed < 20; ++seed) {
+        auto sheet = synthesiseSheet({*form, seed, true});
+        if (!sheet) {
+            std::fprintf(stderr, "%s\n", qPrintable(sheet.error()));
+            return 1;
+        }
+        files.push_back(degrade(sheet.value().image, Degradation::Scan300, seed));
+    }
+    std::printf("%d sheets, %s, %lld KB a file on average\n", sheets, qPrintable(form->ref),
+                qlonglong(std::accumulate(files.begin(), files.end(), qsizetype(0),
+                                          [](qsizetype sum, const QByteArray& f) { return sum + f.size(); }) /
+                          qsizetype(files.size()) / 1024));
+
+    reading::ReadingSettings settings =
+        reading::ReadingSettings::forSheet(QStringLiteral("Prova_A"), u'A', kSynthDigits, form->mx(), false);
+    settings.ident.expectedPaper = forms::paperCaption(form->geometry.paper);
+    reading::SheetReader reader(tpl, settings);
+    std::vector<double> decodeMs;
+    std::vector<double> pipelineMs;
+    int held = 0;
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < sheets; ++i) {
+        const QByteArray& file = files[size_t(i) % files.size()];
+        QElapsedTimer timer;
+        timer.start();
+        auto decoded = reading::decodeImage(file);
+        decodeMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!decoded) {
+            std::fprintf(stderr, "%s\n", qPrintable(decoded.error()));
+            return 1;
+        }
+        timer.restart();
+        const reading::SheetReading r = reader.read(file);
+        pipelineMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        held += r.held ? 1 : 0;
+    }
+    const double decode = median(decodeMs);
+    const double pipeline = median(pipelineMs);
+    std::printf("decode alone      median %7.2f ms a sheet\n", decode);
+    std::printf("whole pipeline    median %7.2f ms a sheet  (%.2f x decode)\n", pipeline, pipeline / decode);
+    std::printf("sheets held       %d of %d\n", held, sheets);
+    std::printf("wall              %.1f s for decode + pipeline of every sheet\n", total.elapsed() / 1000.0);
+    return 0;
+}

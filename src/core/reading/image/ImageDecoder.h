@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace corvela::reading {
+
+// The most pixels an image may have: a sheet scanned at 600 dpi on A3 is well under it, and anything
+// larger is a damaged or hostile file that would only exhaust memory.
+inline constexpr qint64 kMaxImagePixels = 100'000'000;
+
+// Any image file's bytes as a 32-bit image (Format_RGB32). Transparent parts are laid on white, as
+// on paper. Fails, saying why, on empty, damaged, unknown or oversized input.
+Result<QImage> decodeImage(const QByteArray& bytes);
+
+Result<QImage> loadImageFile(const QString& path);
+
+// Shrinks an image wider than maxWidth to that width, both sides by the same factor, taking the
+// nearest pixel: a filter would soften the corner marks the search looks for. Narrower images are
+// returned as they are.
+QImage downscaleNearest(const QImage& image, int maxWidth);
+
+} // namespace corvela::reading

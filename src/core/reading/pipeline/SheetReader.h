@@ -1,0 +1,66 @@
+#pragma once
+
+#include "reading/identify/Identification.h"
+#include "reading/identify/NumberDecision.h"
+#include "reading/identify/QrPayload.h"
+#include "reading/identify/RosterIndex.h"
+#include "reading/marks/MarkWalk.h"
+#include "reading/normalise/Normaliser.h"
+#include "reading/pipeline/ReadingSettings.h"
+#include "templates/ReadingTemplate.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace corvela::reading {
+
+// Everything learnt from one sheet image: the normalised image and its corners, the QR code and
+// what it says, the marks, who the sheet belongs to, the image row's letters, and whether the sheet
+// is held for review (and why).
+struct SheetReading
+{
+    bool imageError = false;
+    QString message; // why the image could not be read
+    NormalisedSheet sheet;
+    PegaQrResult qr;
+    NumberDecision numberDecision;
+    MarkResult marks;
+    QString number; // from the QR code or the number marks
+    Identification student;
+    StatusLetters letters;
+    bool held = false;
+    QStringList reasons; // the checks that hold the sheet, in the words of the review panel
+    double marksMs = 0;
+    double identifyMs = 0;
+    double totalMs = 0;
+};
+
+// Reads sheet images with one template, as the reading module does for the images of a folder:
+// corners and the expected type and paper carry over from one image to the next.
+class SheetReader
+{
+public:
+    SheetReader(templates::ReadingTemplate tpl, ReadingSettings settings);
+
+    // The roster and the batch's numbers; without them no number is known and none is repeated.
+    void setRoster(const RosterIndex* roster) { m_roster = roster; }
+    void setBatch(const BatchNumbers* batch) { m_batch = batch; }
+
+    SheetReading read(const QByteArray& file, OpenMode mode = OpenMode::Processa);
+
+    const ReadingSettings& settings() const { return m_settings; }
+
+private:
+    // The first readable code sets what was not given: the sheet type and the paper expected.
+    void adoptExpected(const QrPayload& payload);
+
+    templates::ReadingTemplate m_template;
+    ReadingSettings m_settings;
+    QSize m_size;
+    bool m_hasBooklet = false;
+    Corners m_corners;
+    const RosterIndex* m_roster = nullptr;
+    const BatchNumbers* m_batch = nullptr;
+};
+
+} // namespace corvela::reading

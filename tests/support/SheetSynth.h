@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/Result.h"
+#include "forms/ShippedForms.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace corvela::test {
+
+// Sheets filled in by a make-believe student and passed through a make-believe scanner or phone,
+// so that the reader can be measured against answers known in advance. Everything follows from
+// the seed.
+
+// How a question was answered.
+enum class Fill
+{
+    Blank,
+    Full,    // a dark, slightly off-centre fill
+    Light,   // a faint pencil fill, 35-45 % dark
+    Cross,   // an X drawn over the option
+    Residue, // a full mark beside a badly erased one
+    Double   // two full marks
+};
+
+struct SynthCase
+{
+    forms::ShippedForm form;
+    quint32 seed = 0;
+    // Only full marks (a clean sheet that should be read without review); otherwise every fill.
+    bool clean = true;
+};
+
+struct SynthSheet
+{
+    QImage image; // the filled sheet at 300 dpi, RGB32
+    // What a faultless reader gives: the answer string (letters, "." blank, "*" double) or, on an
+    // essay sheet, the points string.
+    QString answers;
+    QString number;
+    QString booklet = QStringLiteral("0");
+    QList<Fill> fills; // per question or points row
+};
+
+inline constexpr int kSynthDpi = 300;
+inline constexpr int kSynthDigits = 7;
+
+Result<SynthSheet> synthesiseSheet(const SynthCase& synthCase);
+
+enum class Degradation
+{
+    Scan300,
+    Scan150,
+    Skew,
+    Turn90,
+    Turn180,
+    Jpeg40,
+    Noise,
+    Phone,
+    Shadow
+};
+
+const QList<Degradation>& allDegradations();
+QString degradationName(Degradation degradation);
+// The sheet as the reader receives it: JPEG file bytes.
+QByteArray degrade(const QImage& sheet, Degradation degradation, quint32 seed);
+
+// One seed in five is kept out of the tests, so that tuning against the tests cannot fit the
+// benchmark's held-out cases.
+bool heldOutSeed(quint32 seed);
+
+} // namespace corvela::test
