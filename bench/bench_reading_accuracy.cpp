@@ -43,13 +43,13 @@ struct Tally
 
 void printRow(const QString& name, const Tally& t)
 {
-    std::printf("%-16s %6d %7d %6d %7d %8d %9.1f%%\n", qPrintable(name), t.sheets, t.exact, t.held, t.silent,
+    std::printf("%-22s %6d %7d %6d %7d %8d %9.1f%%\n", qPrintable(name), t.sheets, t.exact, t.held, t.silent,
                 t.clean, t.clean ? 100.0 * t.cleanHeld / t.clean : 0.0);
 }
 
 void printTable(const char* title, const QList<QPair<QString, Tally>>& rows)
 {
-    std::printf("\n%s\n%-16s %6s %7s %6s %7s %8s %10s\n", title, "class", "sheets", "exact", "held", "silent",
+    std::printf("\n%s\n%-22s %6s %7s %6s %7s %8s %10s\n", title, "class", "sheets", "exact", "held", "silent",
                 "clean", "clean held");
     Tally total;
     for (const auto& [name, tally] : rows) {
@@ -102,6 +102,7 @@ int main(int argc, char** argv)
 
     QList<QPair<QString, Tally>> tuned;
     QList<QPair<QString, Tally>> heldOut;
+    QList<Tally> byKind(allSheetKinds().size());
     for (int c = 0; c < allDegradations().size(); ++c) {
         const Degradation degradation = allDegradations().at(c);
         Tally inTests;
@@ -109,8 +110,11 @@ int main(int argc, char** argv)
         for (int i = 0; i < perClass; ++i) {
             const quint32 seed = quint32(c * 100000 + i);
             const forms::ShippedForm& form = shipped.at(i % shipped.size());
-            const bool clean = i % 2 == 0;
-            auto sheet = synthesiseSheet({form, seed, clean});
+            // Every form meets every kind of sheet as the count grows.
+            const int k = (i + i / int(shipped.size())) % int(allSheetKinds().size());
+            const SheetKind kind = allSheetKinds().at(k);
+            const bool clean = kind == SheetKind::Clean;
+            auto sheet = synthesiseSheet({form, seed, kind});
             if (!sheet) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(form.ref), qPrintable(sheet.error()));
                 return 1;
@@ -132,33 +136,38 @@ int main(int argc, char** argv)
 
             const bool essay = form.geometry.essay;
             const QString expected = s.answers + u'|' + s.number + u'|' + s.booklet;
-            Tally& t = heldOutSeed(seed) ? outOfTests : inTests;
-            ++t.sheets;
-            if (clean)
-                ++t.clean;
+            Tally outcome;
+            outcome.sheets = 1;
+            outcome.clean = clean ? 1 : 0;
             if (r.held) {
-                ++t.held;
+                outcome.held = 1;
                 if (clean) {
-                    ++t.cleanHeld;
+                    outcome.cleanHeld = 1;
                     dumpFile(dump, degradation, form, seed, file);
                     std::fprintf(stderr, "held clean  %-14s %-12s seed %u: %s\n",
                                  qPrintable(degradationName(degradation)), qPrintable(form.ref), seed,
                                  qPrintable(r.reasons.join(u", ")));
                 }
             } else if (savedText(r, essay) == expected) {
-                ++t.exact;
+                outcome.exact = 1;
             } else {
-                ++t.silent;
+                outcome.silent = 1;
                 dumpFile(dump, degradation, form, seed, file);
                 std::fprintf(stderr, "SILENT      %-14s %-12s seed %u\n  read     %s\n  expected %s\n",
                              qPrintable(degradationName(degradation)), qPrintable(form.ref), seed,
                              qPrintable(savedText(r, essay)), qPrintable(expected));
             }
+            (heldOutSeed(seed) ? outOfTests : inTests).add(outcome);
+            byKind[k].add(outcome);
         }
         tuned.append({degradationName(degradation), inTests});
         heldOut.append({degradationName(degradation), outOfTests});
     }
+    QList<QPair<QString, Tally>> kinds;
+    for (int k = 0; k < allSheetKinds().size(); ++k)
+        kinds.append({sheetKindName(allSheetKinds().at(k)), byKind.at(k)});
     printTable("Seeds the tests may use", tuned);
     printTable("Seeds kept out of the tests", heldOut);
+    printTable("Every seed, by what the students marked", kinds);
     return 0;
 }

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     // Twenty different scans, read in turn: what a scanner's output folder holds.
     std::vector<QByteArray> files;
     for (quint32 seed = 0; seed < 20; ++seed) {
-        auto sheet = synthesiseSheet({*form, seed, true});
+        auto sheet = synthesiseSheet({*form, seed, SheetKind::Clean});
         if (!sheet) {
             std::fprintf(stderr, "%s\n", qPrintable(sheet.error()));
             return 1;

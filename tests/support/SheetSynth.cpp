@@ -48,10 +48,20 @@ QPointF px(const QPointF& mm)
     return mm * (kSynthDpi / kMmPerInch);
 }
 
-Fill drawFill(Dice& dice, bool clean)
+Fill drawFill(Dice& dice, SheetKind kind)
 {
-    if (clean)
+    switch (kind) {
+    case SheetKind::Clean:
         return Fill::Full;
+    case SheetKind::Light:
+        return dice.chance(0.25) ? Fill::Light : Fill::Full;
+    case SheetKind::Cross:
+        return dice.chance(0.25) ? Fill::Cross : Fill::Full;
+    case SheetKind::Residue:
+        return dice.chance(0.25) ? Fill::Residue : Fill::Full;
+    case SheetKind::Mixed:
+        break;
+    }
     const double roll = dice.real(0, 1);
     if (roll < 0.66)
         return Fill::Full;
@@ -217,7 +227,7 @@ Result<SynthSheet> synthesiseSheet(const SynthCase& synthCase)
     if (form.geometry.essay) {
         for (const forms::MarkGroup& row : sheet.pointsRows) {
             // A points row is always marked: an empty one is held by design, not read.
-            Fill fill = drawFill(dice, synthCase.clean);
+            Fill fill = drawFill(dice, synthCase.kind);
             if (fill == Fill::Blank || fill == Fill::Double)
                 fill = Fill::Full;
             out.fills.append(fill);
@@ -227,12 +237,36 @@ Result<SynthSheet> synthesiseSheet(const SynthCase& synthCase)
         return out;
     }
     for (int q = 0; q < form.mx() && q < sheet.questions.size(); ++q) {
-        const Fill fill = drawFill(dice, synthCase.clean);
+        const Fill fill = drawFill(dice, synthCase.kind);
         out.fills.append(fill);
         out.answers += answerRow(painter, dice, sheet.questions.at(q), sheet.markSize, round, fill, kOptions,
                                  u'.', u'*');
     }
     return out;
+}
+
+const QList<SheetKind>& allSheetKinds()
+{
+    static const QList<SheetKind> all{SheetKind::Clean, SheetKind::Light, SheetKind::Cross,
+                                      SheetKind::Residue, SheetKind::Mixed};
+    return all;
+}
+
+QString sheetKindName(SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::Clean:
+        return QStringLiteral("clean");
+    case SheetKind::Light:
+        return QStringLiteral("faint pencil");
+    case SheetKind::Cross:
+        return QStringLiteral("crosses");
+    case SheetKind::Residue:
+        return QStringLiteral("erasures");
+    case SheetKind::Mixed:
+        return QStringLiteral("all, blanks, doubles");
+    }
+    return {};
 }
 
 const QList<Degradation>& allDegradations()
@@ -401,15 +435,6 @@ QImage phonePhoto(const QImage& sheet, Dice& dice)
     return photo;
 }
 
-QByteArray jpeg(const QImage& image, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", quality);
-    return bytes;
-}
-
 } // namespace
 
 QByteArray degrade(const QImage& sheet, Degradation degradation, quint32 seed)
@@ -422,35 +447,36 @@ QByteArray degrade(const QImage& sheet, Degradation degradation, quint32 seed)
     case Degradation::Scan300: {
         QImage scan = smallTurn();
         addNoise(scan, dice, 3, 0);
-        return jpeg(scan, 85);
+        return encodeImage(scan, "JPG", 85);
     }
     case Degradation::Scan150: {
         QImage scan = smallTurn();
         cv::Mat half;
         cv::resize(matOf(scan), half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
-        return jpeg(imageOf(half), 85);
+        return encodeImage(imageOf(half), "JPG", 85);
     }
     case Degradation::Skew: {
         const double degrees = dice.real(1, 2) * (dice.chance(0.5) ? 1 : -1);
-        return jpeg(turned(sheet, degrees, dice.real(-30, 30), dice.real(-30, 30)), 85);
+        return encodeImage(turned(sheet, degrees, dice.real(-30, 30), dice.real(-30, 30)), "JPG", 85);
     }
     case Degradation::Turn90:
-        return jpeg(smallTurn().transformed(QTransform().rotate(dice.chance(0.5) ? 90 : -90)), 85);
+        return encodeImage(smallTurn().transformed(QTransform().rotate(dice.chance(0.5) ? 90 : -90)), "JPG",
+                           85);
     case Degradation::Turn180:
-        return jpeg(smallTurn().transformed(QTransform().rotate(180)), 85);
+        return encodeImage(smallTurn().transformed(QTransform().rotate(180)), "JPG", 85);
     case Degradation::Jpeg40:
-        return jpeg(smallTurn(), 40);
+        return encodeImage(smallTurn(), "JPG", 40);
     case Degradation::Noise: {
         QImage scan = smallTurn();
         addNoise(scan, dice, 14, 0.003);
-        return jpeg(scan, 85);
+        return encodeImage(scan, "JPG", 85);
     }
     case Degradation::Phone:
-        return jpeg(phonePhoto(sheet, dice), 85);
+        return encodeImage(phonePhoto(sheet, dice), "JPG", 85);
     case Degradation::Shadow: {
         QImage scan = smallTurn();
         softShadow(scan, dice, dice.real(0.3, 0.45));
-        return jpeg(scan, 85);
+        return encodeImage(scan, "JPG", 85);
     }
     }
     return {};
@@ -459,6 +485,28 @@ QByteArray degrade(const QImage& sheet, Degradation degradation, quint32 seed)
 bool heldOutSeed(quint32 seed)
 {
     return seed % 5 == 4;
+}
+
+const forms::ShippedForm& shippedForm(const QString& ref)
+{
+    for (const forms::ShippedForm& form : forms::shippedForms())
+        if (form.ref == ref)
+            return form;
+    qFatal("no shipped form %s", qPrintable(ref));
+}
+
+templates::ReadingTemplate shippedTemplate(const QString& ref)
+{
+    return forms::generateForm(shippedForm(ref)).value().readingTemplate;
+}
+
+QByteArray encodeImage(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
 }
 
 } // namespace corvela::test

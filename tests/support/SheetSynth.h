@@ -25,12 +25,25 @@ enum class Fill
     Double   // two full marks
 };
 
+// What the student did besides filling marks fully: nothing (a clean sheet, to be read without
+// review), one kind of awkward mark on about a quarter of the questions, or every kind at once.
+enum class SheetKind
+{
+    Clean,
+    Light,
+    Cross,
+    Residue,
+    Mixed
+};
+
+const QList<SheetKind>& allSheetKinds();
+QString sheetKindName(SheetKind kind);
+
 struct SynthCase
 {
     forms::ShippedForm form;
     quint32 seed = 0;
-    // Only full marks (a clean sheet that should be read without review); otherwise every fill.
-    bool clean = true;
+    SheetKind kind = SheetKind::Clean;
 };
 
 struct SynthSheet
@@ -70,5 +83,11 @@ QByteArray degrade(const QImage& sheet, Degradation degradation, quint32 seed);
 // One seed in five is kept out of the tests, so that tuning against the tests cannot fit the
 // benchmark's held-out cases.
 bool heldOutSeed(quint32 seed);
+
+// The shipped form with this reference, and its reading template; the test stops without one.
+const forms::ShippedForm& shippedForm(const QString& ref);
+templates::ReadingTemplate shippedTemplate(const QString& ref);
+// An image as the bytes of a file of this format ("JPG", "PNG" ...).
+QByteArray encodeImage(const QImage& image, const char* format = "JPG", int quality = 90);
 
 } // namespace corvela::test

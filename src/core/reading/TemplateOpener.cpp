@@ -91,7 +91,7 @@ void TemplateOpener::takeHeader()
 {
     const MemTable& header = m_template.memPadrao;
     m_grain = QSize(header.integer(0, u"graoW"), header.integer(0, u"graoH"));
-    m_image = QSize(header.integer(0, u"Wima"), header.integer(0, u"Hima"));
+    m_image = m_template.imageSize();
     copyField(header, u"n", m_header.n);
     copyField(header, u"t", m_header.t);
     copyField(header, u"nt", m_header.nt);

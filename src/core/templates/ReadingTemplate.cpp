@@ -64,6 +64,13 @@ MemTable ReadingTemplate::objTable()
     return MemTable({integer("id"), integer("left"), integer("top")});
 }
 
+QSize ReadingTemplate::imageSize() const
+{
+    if (memPadrao.isEmpty())
+        return {};
+    return QSize(memPadrao.integer(0, u"Wima"), memPadrao.integer(0, u"Hima"));
+}
+
 int ReadingTemplate::findRegion(int ordem) const
 {
     return memModelo.find(u"ordem", ordem);

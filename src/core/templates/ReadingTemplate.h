@@ -3,6 +3,7 @@
 #include "common/Result.h"
 #include "memtable/MemTable.h"
 
+#include <QSize>
 #include <QString>
 
 #include <initializer_list>
@@ -56,6 +57,8 @@ struct ReadingTemplate
 
     // The region row with this key, or -1.
     int findRegion(int ordem) const;
+    // The normalised sheet image's size, `Wima` x `Hima`; empty without a header.
+    QSize imageSize() const;
     // Loads the grains of a region row into memObj.
     Status abreObj(int regionRow);
 };

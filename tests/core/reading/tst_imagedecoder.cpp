@@ -1,4 +1,5 @@
 #include "reading/image/ImageDecoder.h"
+#include "support/SheetSynth.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -11,15 +12,6 @@ using namespace corvela::reading;
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
-    return bytes;
-}
-
 // Black on the left half, white on the right.
 QImage halfBlack(int width, int height)
 {
@@ -31,7 +23,7 @@ QImage halfBlack(int width, int height)
 
 QByteArray jpeg(int width, int height)
 {
-    return encoded(halfBlack(width, height), "JPG", 95);
+    return corvela::test::encodeImage(halfBlack(width, height), "JPG", 95);
 }
 
 // A JPEG whose frame header claims another size; the scan data is left as it was.
@@ -55,7 +47,7 @@ QByteArray pngWithAlpha()
     image.fill(Qt::transparent);
     image.setPixel(2, 3, qRgba(255, 0, 0, 255));
     image.setPixel(5, 5, qRgba(0, 0, 0, 128));
-    return encoded(image, "PNG");
+    return corvela::test::encodeImage(image, "PNG");
 }
 
 } // namespace
@@ -83,8 +75,8 @@ void TestImageDecoder::decodes_data()
 
     QTest::newRow("jpeg") << jpeg(64, 48) << QSize(64, 48);
     QTest::newRow("jpeg, odd size") << jpeg(33, 17) << QSize(33, 17);
-    QTest::newRow("png") << encoded(halfBlack(40, 30), "PNG") << QSize(40, 30);
-    QTest::newRow("bmp") << encoded(halfBlack(40, 30), "BMP") << QSize(40, 30);
+    QTest::newRow("png") << corvela::test::encodeImage(halfBlack(40, 30), "PNG") << QSize(40, 30);
+    QTest::newRow("bmp") << corvela::test::encodeImage(halfBlack(40, 30), "BMP") << QSize(40, 30);
     // The scan data ends halfway: turbojpeg warns and fills the rest.
     const QByteArray whole = jpeg(640, 480);
     QTest::newRow("jpeg cut in half") << whole.left(whole.size() / 2) << QSize(640, 480);
@@ -117,7 +109,7 @@ void TestImageDecoder::refuses_data()
     QTest::newRow("jpeg signature only") << QByteArray("\xff\xd8\xff", 3) << QStringLiteral("ilegível");
     QTest::newRow("jpeg cut in its header") << jpeg(64, 48).left(40) << QStringLiteral("ilegível");
     QTest::newRow("png cut in its header")
-        << encoded(halfBlack(40, 30), "PNG").left(20) << QStringLiteral("ilegível");
+        << corvela::test::encodeImage(halfBlack(40, 30), "PNG").left(20) << QStringLiteral("ilegível");
     // Refused from the header alone: the pixels would take 1.6 GB.
     QTest::newRow("jpeg claiming 20000 x 20000")
         << jpegClaiming(20000, 20000) << QStringLiteral("grande demais");

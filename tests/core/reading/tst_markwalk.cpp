@@ -1,12 +1,14 @@
 #include "forms/ShippedForms.h"
 #include "reading/marks/GrainTest.h"
 #include "reading/marks/MarkWalk.h"
+#include "support/SheetSynth.h"
 
 #include <QPainter>
 #include <QTest>
 
 using namespace corvela;
 using namespace corvela::reading;
+using corvela::test::shippedTemplate;
 using templates::kBookletBase;
 using templates::kDigitBase;
 using templates::kPointsBase;
@@ -14,14 +16,6 @@ using templates::kQuestionBase;
 using templates::ReadingTemplate;
 
 namespace {
-
-ReadingTemplate shippedTemplate(const QString& ref)
-{
-    for (const forms::ShippedForm& form : forms::shippedForms())
-        if (form.ref == ref)
-            return forms::generateForm(form).value().readingTemplate;
-    qFatal("no shipped form %s", qPrintable(ref));
-}
 
 // The reader exactly as it decides without the additions.
 MarkSettings plainSettings()

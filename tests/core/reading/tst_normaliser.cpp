@@ -5,6 +5,7 @@
 #include "reading/normalise/ImageAdjust.h"
 #include "reading/normalise/Normaliser.h"
 #include "reading/normalise/QrRotation.h"
+#include "support/SheetSynth.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -41,15 +42,6 @@ void drawQr(QImage& image, QPoint at, int module)
         QPainter(&image).drawImage(QRect(at, qr.value().size() * module / 6), qr.value());
 }
 
-QByteArray jpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    return bytes;
-}
-
 // An A4 sheet scanned at 300 dpi: corner squares of 120 pixels 100 pixels in from the edges, and
 // the QR code at the top left. Downscaled to 700 wide, 4-pixel QR modules become 1.1 pixels.
 QImage scannedSheet(int qrModule)
@@ -67,11 +59,7 @@ QImage scannedSheet(int qrModule)
 
 QSize templateSize()
 {
-    const Result<forms::GeneratedForm> form = forms::generateForm(forms::shippedForms().first());
-    if (!form)
-        return {};
-    const MemTable& header = form.value().readingTemplate.memPadrao;
-    return QSize(header.integer(0, u"Wima"), header.integer(0, u"Hima"));
+    return corvela::test::shippedTemplate(forms::shippedForms().first().ref).imageSize();
 }
 
 } // namespace
@@ -345,7 +333,8 @@ void TestNormaliser::openModes()
     QVERIFY(!giradorQr(small).qr.found);
 
     const QSize tpl = templateSize();
-    const QByteArray bytes = jpeg(mode == OpenMode::Nuvem ? upright : rotateQuarter(upright, 180));
+    const QByteArray bytes =
+        corvela::test::encodeImage(mode == OpenMode::Nuvem ? upright : rotateQuarter(upright, 180));
     const Result<NormalisedSheet> result = abreCartao(bytes, mode, NormaliseSettings{}, tpl, Corners{});
     QVERIFY2(result.ok(), qPrintable(result.error()));
     const NormalisedSheet& sheet = result.value();

@@ -16,14 +16,6 @@ using reading::SheetReading;
 
 namespace {
 
-const forms::ShippedForm& formNamed(const QString& ref)
-{
-    for (const forms::ShippedForm& form : forms::shippedForms())
-        if (form.ref == ref)
-            return form;
-    qFatal("no shipped form %s", qPrintable(ref));
-}
-
 reading::ReadingSettings settingsFor(const forms::ShippedForm& form)
 {
     reading::ReadingSettings settings = reading::ReadingSettings::forSheet(
@@ -55,15 +47,6 @@ QString saved(const SheetReading& r, bool essay)
 QString expected(const SynthSheet& s)
 {
     return s.answers + u'|' + s.number + u'|' + s.booklet;
-}
-
-QByteArray jpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    return bytes;
 }
 
 // The sheet with another code printed over its own.
@@ -119,8 +102,8 @@ void TestSheetReading::cleanSheetsReadExactly()
     QFETCH(int, degradation);
     QFETCH(quint32, seed);
     QVERIFY(!heldOutSeed(seed));
-    const forms::ShippedForm& form = formNamed(ref);
-    auto sheet = synthesiseSheet({form, seed, true});
+    const forms::ShippedForm& form = shippedForm(ref);
+    auto sheet = synthesiseSheet({form, seed, SheetKind::Clean});
     QVERIFY2(sheet, qPrintable(sheet.error()));
     SheetReader reader = readerFor(form);
     const SheetReading r =
@@ -149,8 +132,8 @@ void TestSheetReading::doubtfulSheetsAreHeldNotGuessed()
     QFETCH(int, degradation);
     QFETCH(quint32, seed);
     QVERIFY(!heldOutSeed(seed));
-    const forms::ShippedForm& form = formNamed(ref);
-    auto sheet = synthesiseSheet({form, seed, false});
+    const forms::ShippedForm& form = shippedForm(ref);
+    auto sheet = synthesiseSheet({form, seed, SheetKind::Mixed});
     QVERIFY2(sheet, qPrintable(sheet.error()));
     QVERIFY(sheet.value().fills.contains(Fill::Blank) || sheet.value().fills.contains(Fill::Double));
     SheetReader reader = readerFor(form);
@@ -191,12 +174,12 @@ void TestSheetReading::badCodesHoldTheSheet()
     QFETCH(QString, payload);
     QFETCH(QString, number);
     QFETCH(QString, reason);
-    const forms::ShippedForm& form = formNamed(QStringLiteral("A4Q_R120"));
-    auto sheet = synthesiseSheet({form, 7, true});
+    const forms::ShippedForm& form = shippedForm(QStringLiteral("A4Q_R120"));
+    auto sheet = synthesiseSheet({form, 7, SheetKind::Clean});
     QVERIFY(sheet);
     SheetReader reader = readerFor(form);
     const SheetReading r =
-        readAs(reader, jpeg(withCode(sheet.value(), form, payload)), QStringLiteral("0765432"));
+        readAs(reader, encodeImage(withCode(sheet.value(), form, payload)), QStringLiteral("0765432"));
     QVERIFY(!r.imageError);
     QVERIFY(r.held);
     QVERIFY2(r.reasons.contains(reason), qPrintable(r.reasons.join(u", ")));
@@ -206,8 +189,8 @@ void TestSheetReading::badCodesHoldTheSheet()
 void TestSheetReading::badImagesAreImageErrorsAndReadingGoesOn_data()
 {
     QTest::addColumn<QByteArray>("file");
-    const forms::ShippedForm& form = formNamed(QStringLiteral("A6Q_R30"));
-    const QByteArray good = jpeg(synthesiseSheet({form, 3, true}).value().image);
+    const forms::ShippedForm& form = shippedForm(QStringLiteral("A6Q_R30"));
+    const QByteArray good = encodeImage(synthesiseSheet({form, 3, SheetKind::Clean}).value().image);
     QImage transparent(400, 600, QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
     QByteArray png;
@@ -223,21 +206,21 @@ void TestSheetReading::badImagesAreImageErrorsAndReadingGoesOn_data()
 void TestSheetReading::badImagesAreImageErrorsAndReadingGoesOn()
 {
     QFETCH(QByteArray, file);
-    const forms::ShippedForm& form = formNamed(QStringLiteral("A6Q_R30"));
-    auto sheet = synthesiseSheet({form, 3, true});
+    const forms::ShippedForm& form = shippedForm(QStringLiteral("A6Q_R30"));
+    auto sheet = synthesiseSheet({form, 3, SheetKind::Clean});
     QVERIFY(sheet);
     SheetReader reader = readerFor(form);
     const SheetReading bad = reader.read(file);
     QVERIFY(bad.held);
     QVERIFY(!bad.reasons.isEmpty());
-    const SheetReading next = readAs(reader, jpeg(sheet.value().image), sheet.value().number);
+    const SheetReading next = readAs(reader, encodeImage(sheet.value().image), sheet.value().number);
     QVERIFY2(!next.held, qPrintable(next.reasons.join(u", ")));
     QCOMPARE(saved(next, false), expected(sheet.value()));
 }
 
 void TestSheetReading::grainsOutsideTheImageReadAsBlank()
 {
-    const forms::ShippedForm& form = formNamed(QStringLiteral("A6Q_R30"));
+    const forms::ShippedForm& form = shippedForm(QStringLiteral("A6Q_R30"));
     templates::ReadingTemplate tpl = forms::generateForm(form).value().readingTemplate;
     const int question = tpl.findRegion(templates::kQuestionBase + 1);
     QVERIFY(question >= 0);
@@ -247,9 +230,9 @@ void TestSheetReading::grainsOutsideTheImageReadAsBlank()
         grains.setValue(g, u"left", 100000 + g * 20);
     tpl.memModelo.setValue(question, u"objetos", memtable_image::write(grains));
     SheetReader reader(tpl, settingsFor(form));
-    auto sheet = synthesiseSheet({form, 8, true});
+    auto sheet = synthesiseSheet({form, 8, SheetKind::Clean});
     QVERIFY(sheet);
-    const SheetReading r = reader.read(jpeg(sheet.value().image));
+    const SheetReading r = reader.read(encodeImage(sheet.value().image));
     QCOMPARE(r.marks.answers.at(0), u'.');
     QVERIFY(r.held);
     QCOMPARE(r.marks.answers.mid(1), sheet.value().answers.mid(1));

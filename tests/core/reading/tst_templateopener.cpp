@@ -5,6 +5,7 @@
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/TemplateOpener.h"
+#include "support/SheetSynth.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
@@ -18,17 +19,10 @@
 
 using namespace corvela;
 using namespace corvela::reading;
+using corvela::test::shippedTemplate;
 using templates::ReadingTemplate;
 
 namespace {
-
-ReadingTemplate shippedTemplate(const QString& ref)
-{
-    for (const forms::ShippedForm& form : forms::shippedForms())
-        if (form.ref == ref)
-            return forms::generateForm(form).value().readingTemplate;
-    qFatal("no shipped form %s", qPrintable(ref));
-}
 
 // The header as older templates have it: without the points and writing fields.
 MemTable withoutOptionalFields(const MemTable& header)

@@ -1,6 +1,7 @@
 #include "forms/ShippedForms.h"
 #include "reading/normalise/CornerSearch.h"
 #include "reading/normalise/Warp.h"
+#include "support/SheetSynth.h"
 
 #include <QPainter>
 #include <QTest>
@@ -22,11 +23,7 @@ constexpr int kDotRadius = 8;
 // The size a real template normalises to.
 QSize templateSize()
 {
-    const Result<forms::GeneratedForm> form = forms::generateForm(forms::shippedForms().first());
-    if (!form)
-        return {};
-    const MemTable& header = form.value().readingTemplate.memPadrao;
-    return QSize(header.integer(0, u"Wima"), header.integer(0, u"Hima"));
+    return corvela::test::shippedTemplate(forms::shippedForms().first().ref).imageSize();
 }
 
 QList<QPoint> dots(QSize tpl)

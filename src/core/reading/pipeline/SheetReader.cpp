@@ -54,9 +54,7 @@ QStringList holdReasons(const SheetReading& r, const ReadFaults& faults, const C
 SheetReader::SheetReader(templates::ReadingTemplate tpl, ReadingSettings settings)
     : m_template(std::move(tpl)), m_settings(std::move(settings))
 {
-    const MemTable& header = m_template.memPadrao;
-    if (!header.isEmpty())
-        m_size = QSize(header.integer(0, u"Wima"), header.integer(0, u"Hima"));
+    m_size = m_template.imageSize();
     const MemTable& regions = m_template.memModelo;
     for (int row = 0; row < regions.rowCount() && !m_hasBooklet; ++row)
         m_hasBooklet = regions.text(row, u"tp") == templates::region::booklet;
