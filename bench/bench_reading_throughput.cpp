@@ -47,6 +47,7 @@ int main(int argc, char** argv)
 
     // Twenty different scans, read in turn: what a scanner's output folder holds.
     std::vector<QByteArray> files;
+    QList<reading::RosterStudent> students;
     for (quint32 seed = 0; seed < 20; ++seed) {
         auto sheet = synthesiseSheet({*form, seed, SheetKind::Clean});
         if (!sheet) {
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
             return 1;
         }
         files.push_back(degrade(sheet.value().image, Degradation::Scan300, seed));
+        students.append({QStringLiteral("Aluna"), sheet.value().number, {}, {}, {}, {}});
     }
     std::printf("%d sheets, %s, %lld KB a file on average\n", sheets, qPrintable(form->ref),
                 qlonglong(std::accumulate(files.begin(), files.end(), qsizetype(0),
@@ -64,8 +66,19 @@ int main(int argc, char** argv)
         reading::ReadingSettings::forSheet(QStringLiteral("Prova_A"), u'A', kSynthDigits, form->mx(), false);
     settings.ident.expectedPaper = forms::paperCaption(form->geometry.paper);
     reading::SheetReader reader(tpl, settings);
+    const reading::RosterIndex roster(students);
+    reader.setRoster(&roster);
     std::vector<double> decodeMs;
+    std::vector<double> reducedMs;
     std::vector<double> pipelineMs;
+    // The pipeline's own steps, as it times them.
+    const std::vector<std::pair<const char*, double reading::SheetReading::*>> readerSteps{
+        {"marks", &reading::SheetReading::marksMs}, {"identify", &reading::SheetReading::identifyMs}};
+    const std::vector<std::pair<const char*, double reading::NormalisedSheet::*>> sheetSteps{
+        {"decode", &reading::NormalisedSheet::decodeMs},   {"scale", &reading::NormalisedSheet::scaleMs},
+        {"qr", &reading::NormalisedSheet::qrMs},           {"adjust", &reading::NormalisedSheet::adjustMs},
+        {"corners", &reading::NormalisedSheet::cornersMs}, {"warp", &reading::NormalisedSheet::warpMs}};
+    std::vector<std::vector<double>> stepMs(sheetSteps.size() + readerSteps.size());
     int held = 0;
     QElapsedTimer total;
     total.start();
@@ -79,15 +92,30 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(decoded.error()));
             return 1;
         }
+        // What the reader decodes: the sheet at the least of the JPEG's scales that keeps the
+        // working width.
+        timer.restart();
+        auto reduced = reading::decodeImage(file, settings.normalise.maxWidth);
+        reducedMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         const reading::SheetReading r = reader.read(file);
         pipelineMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        for (size_t k = 0; k < sheetSteps.size(); ++k)
+            stepMs[k].push_back(r.sheet.*sheetSteps[k].second);
+        for (size_t k = 0; k < readerSteps.size(); ++k)
+            stepMs[sheetSteps.size() + k].push_back(r.*readerSteps[k].second);
         held += r.held ? 1 : 0;
     }
     const double decode = median(decodeMs);
     const double pipeline = median(pipelineMs);
-    std::printf("decode alone      median %7.2f ms a sheet\n", decode);
+    std::printf("decode alone      median %7.2f ms a sheet (full size)\n", decode);
+    std::printf("reduced decode    median %7.2f ms a sheet (at the scale the reader decodes)\n",
+                median(reducedMs));
     std::printf("whole pipeline    median %7.2f ms a sheet  (%.2f x decode)\n", pipeline, pipeline / decode);
+    for (size_t k = 0; k < stepMs.size(); ++k)
+        std::printf("  %-15s median %7.2f ms\n",
+                    k < sheetSteps.size() ? sheetSteps[k].first : readerSteps[k - sheetSteps.size()].first,
+                    median(stepMs[k]));
     std::printf("sheets held       %d of %d\n", held, sheets);
     std::printf("wall              %.1f s for decode + pipeline of every sheet\n", total.elapsed() / 1000.0);
     return 0;

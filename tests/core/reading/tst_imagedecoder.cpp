@@ -71,25 +71,34 @@ private slots:
 void TestImageDecoder::decodes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("minWidth");
     QTest::addColumn<QSize>("size");
 
-    QTest::newRow("jpeg") << jpeg(64, 48) << QSize(64, 48);
-    QTest::newRow("jpeg, odd size") << jpeg(33, 17) << QSize(33, 17);
-    QTest::newRow("png") << corvela::test::encodeImage(halfBlack(40, 30), "PNG") << QSize(40, 30);
-    QTest::newRow("bmp") << corvela::test::encodeImage(halfBlack(40, 30), "BMP") << QSize(40, 30);
+    QTest::newRow("jpeg") << jpeg(64, 48) << 0 << QSize(64, 48);
+    QTest::newRow("jpeg, odd size") << jpeg(33, 17) << 0 << QSize(33, 17);
+    QTest::newRow("png") << corvela::test::encodeImage(halfBlack(40, 30), "PNG") << 0 << QSize(40, 30);
+    QTest::newRow("bmp") << corvela::test::encodeImage(halfBlack(40, 30), "BMP") << 0 << QSize(40, 30);
     // The scan data ends halfway: turbojpeg warns and fills the rest.
     const QByteArray whole = jpeg(640, 480);
-    QTest::newRow("jpeg cut in half") << whole.left(whole.size() / 2) << QSize(640, 480);
+    QTest::newRow("jpeg cut in half") << whole.left(whole.size() / 2) << 0 << QSize(640, 480);
+    // A sheet to be read at 700 wide: 3/8 of 2480 is the least eighth that keeps 700.
+    QTest::newRow("jpeg at a reduced scale") << jpeg(2480, 100) << 700 << QSize(930, 38);
+    QTest::newRow("jpeg narrower than asked") << jpeg(600, 40) << 700 << QSize(600, 40);
+    QTest::newRow("png always whole")
+        << corvela::test::encodeImage(halfBlack(2480, 30), "PNG") << 700 << QSize(2480, 30);
 }
 
 void TestImageDecoder::decodes()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(int, minWidth);
     QFETCH(QSize, size);
 
-    const Result<QImage> image = decodeImage(bytes);
+    const Result<QImage> image = decodeImage(bytes, minWidth);
     QVERIFY2(image.ok(), qPrintable(image.error()));
     QCOMPARE(image.value().size(), size);
+    if (minWidth == 0)
+        QCOMPARE(declaredSize(bytes), size);
     QCOMPARE(image.value().format(), QImage::Format_RGB32);
     // The black half stays dark and the white half light, wherever the file came from.
     const QRgb left = image.value().pixel(2, 2);

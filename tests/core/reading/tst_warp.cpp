@@ -181,7 +181,8 @@ void TestWarp::escanerOutsideImageIsBlack()
 void TestWarp::check_data()
 {
     QTest::addColumn<Marks>("marks");
-    QTest::addColumn<int>("twist"); // 0 as found, 1 t2 and b2 swapped, 2 bottom corners raised
+    // 0 as found, 1 t2 and b2 swapped, 2 bottom corners raised, 3 caught on a dark border
+    QTest::addColumn<int>("twist");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("reason");
 
@@ -191,6 +192,7 @@ void TestWarp::check_data()
     QTest::newRow("no b2 mark") << Marks{true, true, true, false} << 0 << false << QStringLiteral("b2");
     QTest::newRow("crossed corners") << all << 1 << false << QStringLiteral("quadril");
     QTest::newRow("squashed") << all << 2 << false << QStringLiteral("propor");
+    QTest::newRow("on the desk around the sheet") << all << 3 << false << QStringLiteral("borda escura");
 }
 
 // A missing mark leaves the previous sheet's corner, here right where the mark would be, so the
@@ -203,13 +205,22 @@ void TestWarp::check()
     QFETCH(QString, reason);
 
     const Corners previous = findCorners(photo(m_tpl, {true, true, true, true}), 3, kPage, Corners{}).corners;
-    const QImage sheet = photo(m_tpl, marks);
+    QImage sheet = photo(m_tpl, marks);
     Corners corners = findCorners(sheet, 3, kPage, previous).corners;
     if (twist == 1)
         std::swap(corners.t2, corners.b2);
     if (twist == 2) {
-        corners.b1.ry() = (corners.t1.y() + corners.b1.y()) / 2;
-        corners.b2.ry() = (corners.t2.y() + corners.b2.y()) / 2;
+        corners.b1.ry() = corners.t1.y() + (corners.b1.y() - corners.t1.y()) / 3;
+        corners.b2.ry() = corners.t2.y() + (corners.b2.y() - corners.t2.y()) / 3;
+    }
+    if (twist == 3) {
+        QPainter painter(&sheet);
+        painter.setPen(QPen(QColor(90, 90, 90), 24));
+        painter.drawRect(sheet.rect());
+        painter.end();
+        const int w = sheet.width();
+        const int h = sheet.height();
+        corners = {QPoint(2, 2), QPoint(w - 2, 2), QPoint(2, h - 2), QPoint(w - 2, h - 2)};
     }
     const WarpCheck check = checkWarp(warpCelular(sheet, corners, m_tpl), corners, m_tpl, kPage);
     QCOMPARE(check.ok, ok);

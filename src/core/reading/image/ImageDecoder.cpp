@@ -64,7 +64,21 @@ Result<QImage> decodeWithQt(const QByteArray& bytes)
 
 // Straight into the pixels of the QImage: turbojpeg writes blue, green, red and an opaque fourth byte,
 // which is Format_RGB32 as it lies in memory, so no conversion or copy follows.
-Result<QImage> decodeJpeg(const QByteArray& bytes)
+// The smallest of turbojpeg's scales that keeps the width at least minWidth.
+tjscalingfactor scaleFor(int width, int minWidth)
+{
+    tjscalingfactor best{1, 1};
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+        const tjscalingfactor f = factors[i];
+        if (f.num < f.denom && TJSCALED(width, f) >= minWidth && TJSCALED(width, f) < TJSCALED(width, best))
+            best = f;
+    }
+    return best;
+}
+
+Result<QImage> decodeJpeg(const QByteArray& bytes, int minWidth)
 {
     const TurboHandle handle(tjInitDecompress(), tjDestroy);
     if (!handle)
@@ -84,6 +98,11 @@ Result<QImage> decodeJpeg(const QByteArray& bytes)
     if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK)
         return decodeWithQt(bytes);
 
+    if (minWidth > 0 && width > minWidth) {
+        const tjscalingfactor scale = scaleFor(width, minWidth);
+        width = TJSCALED(width, scale);
+        height = TJSCALED(height, scale);
+    }
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return Result<QImage>::failure(QStringLiteral("imagem sem memória"));
@@ -98,11 +117,19 @@ Result<QImage> decodeJpeg(const QByteArray& bytes)
 
 } // namespace
 
-Result<QImage> decodeImage(const QByteArray& bytes)
+Result<QImage> decodeImage(const QByteArray& bytes, int minWidth)
 {
     if (bytes.isEmpty())
         return Result<QImage>::failure(QStringLiteral("imagem vazia"));
-    return isJpeg(bytes) ? decodeJpeg(bytes) : decodeWithQt(bytes);
+    return isJpeg(bytes) ? decodeJpeg(bytes, minWidth) : decodeWithQt(bytes);
+}
+
+QSize declaredSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
 }
 
 Result<QImage> loadImageFile(const QString& path)
@@ -113,15 +140,16 @@ Result<QImage> loadImageFile(const QString& path)
     return decodeImage(file.readAll());
 }
 
-QImage downscaleNearest(const QImage& image, int maxWidth)
+QImage downscaleNearest(const QImage& image, int maxWidth, QSize original)
 {
-    if (maxWidth <= 0 || image.width() <= maxWidth)
+    const QSize whole = original.isValid() ? original : image.size();
+    if (maxWidth <= 0 || whole.width() <= maxWidth)
         return image;
     const QImage source =
         image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    const double factor = double(maxWidth) / source.width();
-    const int w = qMax(1, roundEven(source.width() * factor));
-    const int h = qMax(1, roundEven(source.height() * factor));
+    const double factor = double(maxWidth) / whole.width();
+    const int w = qMax(1, roundEven(whole.width() * factor));
+    const int h = qMax(1, roundEven(whole.height() * factor));
     QImage scaled(w, h, QImage::Format_RGB32);
     const cv::Mat from(source.height(), source.width(), CV_8UC4, const_cast<uchar*>(source.constBits()),
                        size_t(source.bytesPerLine()));

@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 namespace corvela::reading {
 
 namespace {
@@ -34,13 +36,13 @@ QrResult readQrInPlace(const QImage& image)
 // Step 3 of loading: the QR code, and with automatic rotation the turn it implies. Small print
 // survives downscaling badly and an unread code holds the sheet, so a code missed on the downscaled
 // image is looked for once more at full size, and a turn found there is applied to the working image.
-void readQr(NormalisedSheet& sheet, QImage& working, const QImage& full, bool rotate)
+void readQr(NormalisedSheet& sheet, QImage& working, const std::function<QImage()>& fullSize, bool rotate)
 {
-    const bool downscaled = full.size() != working.size();
+    const bool downscaled = sheet.original.width() > working.width();
     if (rotate) {
         QrRotation rotation = giradorQr(working);
         if (!rotation.qr.found && downscaled) {
-            QImage fullCopy = full;
+            QImage fullCopy = fullSize();
             rotation = giradorQr(fullCopy);
             if (rotation.angle > 0)
                 working = rotateQuarter(working, rotation.angle);
@@ -51,7 +53,7 @@ void readQr(NormalisedSheet& sheet, QImage& working, const QImage& full, bool ro
     }
     sheet.qr = readQrInPlace(working);
     if (!sheet.qr.found && downscaled)
-        sheet.qr = readQrInPlace(full);
+        sheet.qr = readQrInPlace(fullSize());
 }
 
 } // namespace
@@ -63,19 +65,27 @@ Result<NormalisedSheet> abreCartao(const QByteArray& fileBytes, OpenMode mode,
     NormalisedSheet sheet;
     QElapsedTimer timer;
     timer.start();
-    Result<QImage> decoded = decodeImage(fileBytes);
+    const bool nuvem = mode == OpenMode::Nuvem;
+    const int maxWidth = settings.maxWidthOn && !nuvem ? settings.maxWidth : 0;
+    Result<QImage> decoded = decodeImage(fileBytes, maxWidth);
     if (!decoded)
         return imageError();
-    const QImage full = std::move(decoded).value();
-    sheet.original = full.size();
+    const QImage image = std::move(decoded).value();
+    const QSize declared = declaredSize(fileBytes);
+    sheet.original = declared.isValid() ? declared : image.size();
     sheet.decodeMs = lap(timer);
 
-    const bool nuvem = mode == OpenMode::Nuvem;
-    QImage working = settings.maxWidthOn && !nuvem ? downscaleNearest(full, settings.maxWidth) : full;
+    QImage working = maxWidth > 0 ? downscaleNearest(image, maxWidth, sheet.original) : image;
     sheet.loaded = working.size();
     sheet.scaleMs = lap(timer);
 
-    readQr(sheet, working, full, settings.autoRotate && !nuvem);
+    const auto fullSize = [&]() -> QImage {
+        if (image.size() == sheet.original)
+            return image;
+        auto full = decodeImage(fileBytes);
+        return full ? full.value() : image;
+    };
+    readQr(sheet, working, fullSize, settings.autoRotate && !nuvem);
     sheet.qrMs = lap(timer);
 
     // The two-level threshold is meant for a balanced image, so black and white brings the white

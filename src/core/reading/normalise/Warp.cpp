@@ -49,8 +49,30 @@ void whitenFirstRowAndColumn(QImage& image)
         whiten(image, y, 0, 1);
 }
 
-// Mean darkness (0 white, 100 black) of a block of pixels.
-int meanDarkness(const QImage& image, const QRect& block)
+// How much darker than the paper beside it the frame's edge may be, in darkness points, and in how
+// many stretches each edge is measured.
+constexpr int kEdgeDarkness = 25;
+constexpr int kEdgeStretches = 8;
+
+// The paper in a block: the brightest tenth of its pixels, as an r + g + b sum.
+int paperLevel(const QImage& image, const QRect& block)
+{
+    std::array<int, 766> histogram{};
+    int count = 0;
+    for (int y = block.top(); y <= block.bottom(); y += 2) {
+        const uchar* p = image.constScanLine(y) + 4 * block.left();
+        for (int x = block.left(); x <= block.right(); x += 2, p += 8, ++count)
+            ++histogram[size_t(p[0] + p[1] + p[2])];
+    }
+    int seen = 0;
+    for (int level = 765; level > 0; --level)
+        if ((seen += histogram[size_t(level)]) * 10 >= count)
+            return std::max(level, 1);
+    return 1;
+}
+
+// Mean darkness (0 paper, 100 black) of a block of pixels, against paper of the given level.
+int meanDarkness(const QImage& image, const QRect& block, int paper = 765)
 {
     qint64 sum = 0;
     for (int y = block.top(); y <= block.bottom(); ++y) {
@@ -59,7 +81,7 @@ int meanDarkness(const QImage& image, const QRect& block)
             sum += p[0] + p[1] + p[2];
     }
     const qint64 n = qint64(block.width()) * block.height();
-    return 100 - roundEven(double(sum) * 100 / (765.0 * double(n)));
+    return std::max(0, 100 - roundEven(double(sum) * 100 / (double(paper) * double(n))));
 }
 
 double cross(QPointF o, QPointF a, QPointF b)
@@ -196,8 +218,9 @@ WarpCheck checkWarp(const QImage& normalised, const Corners& corners, QSize tpl,
         {left, (right + (top + bottom) / 2 / aspect) / 2},
         {right, (left + (top + bottom) / 2 / aspect) / 2},
     }};
+    // A phone tilted by 20 degrees makes the far side a quarter shorter than the near one.
     for (const auto& [length, expected] : sides)
-        if (std::abs(length - expected) > 0.25 * expected)
+        if (std::abs(length - expected) > 0.40 * expected)
             return {false, QStringLiteral("cantos fora de proporção")};
 
     const QImage image = rgb32(normalised);
@@ -213,6 +236,37 @@ WarpCheck checkWarp(const QImage& normalised, const Corners& corners, QSize tpl,
     for (size_t i = 0; i < 4; ++i)
         if (meanDarkness(image, blocks[i]) <= pageIntensity)
             return {false, QStringLiteral("sem marca no canto ") + QLatin1String(names[i])};
+    // Nothing is printed along the frame between the corner squares: an edge darker than the paper
+    // next to it means corners caught on the desk around a photo or on a scanner's border, not on the
+    // printed squares. Each stretch of an edge is measured against the paper just inside it, so light
+    // falling off across a photo is no edge, and a shadow crossing the edge darkens only a stretch or
+    // two, never most of it.
+    const int reach = std::min(60, std::min(w, h) / 4);
+    const std::array<QRect, 4> edges{QRect(QPoint(w * 15 / 100, 3), QPoint(w - w * 15 / 100, 10)),
+                                     QRect(QPoint(w * 15 / 100, h - 11), QPoint(w - w * 15 / 100, h - 4)),
+                                     QRect(QPoint(3, h * 15 / 100), QPoint(10, h - h * 15 / 100)),
+                                     QRect(QPoint(w - 11, h * 15 / 100), QPoint(w - 4, h - h * 15 / 100))};
+    const std::array<QPoint, 4> inwards{QPoint(0, 1), QPoint(0, -1), QPoint(1, 0), QPoint(-1, 0)};
+    for (size_t e = 0; e < 4; ++e) {
+        const QRect& edge = edges[e];
+        const bool horizontal = edge.width() > edge.height();
+        int darkStretches = 0;
+        for (int k = 0; k < kEdgeStretches; ++k) {
+            const int from = (horizontal ? edge.width() : edge.height()) * k / kEdgeStretches;
+            const int to = (horizontal ? edge.width() : edge.height()) * (k + 1) / kEdgeStretches - 1;
+            const QRect stretch = horizontal
+                                      ? QRect(edge.left() + from, edge.top(), to - from + 1, edge.height())
+                                      : QRect(edge.left(), edge.top() + from, edge.width(), to - from + 1);
+            // The paper beside it: the stretch widened inwards to `reach` pixels from the image edge.
+            const QPoint in = inwards[e];
+            const QRect beside = stretch.united(
+                stretch.translated(in * (reach - (horizontal ? stretch.height() : stretch.width()))));
+            if (meanDarkness(image, stretch, paperLevel(image, beside)) > kEdgeDarkness)
+                ++darkStretches;
+        }
+        if (darkStretches * 2 > kEdgeStretches)
+            return {false, QStringLiteral("borda escura entre os cantos")};
+    }
     return {true, {}};
 }
 
