@@ -2,6 +2,7 @@
 // reading pipeline, against decoding the same files alone, measured in the same run.
 //
 //   bench_reading_throughput [sheets]
+#include "common/LargeAllocations.h"
 #include "forms/ShippedForms.h"
 #include "reading/image/ImageDecoder.h"
 #include "reading/pipeline/SheetReader.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    keepLargeAllocations();
     const int sheets = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
 
     const forms::ShippedForm* form = nullptr;

@@ -1,3 +1,4 @@
+#include "common/LargeAllocations.h"
 #include "config/Folders.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    corvela::keepLargeAllocations();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvela - Tarnu Sistemas"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvela - Tarnu Sistemas"));

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "common/LargeAllocations.h"
 #include "config/Folders.h"
 #include "config/Settings.h"
 #include "reading/pipeline/ReadingJson.h"
@@ -77,6 +78,7 @@ int read(const QStringList& args)
         fail(applied.error());
         return 2;
     }
+    keepLargeAllocations();
     reading::SheetReader reader(tpl.value(), settings);
     int failures = 0;
     for (const QString& image : parsed->images) {
