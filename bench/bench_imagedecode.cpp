@@ -2,6 +2,7 @@
 // own JPEG reader followed by the conversion to RGB32, against turbojpeg writing straight into the
 // image. Prints the median and best of 50 runs each.
 #include "Measure.h"
+#include "common/LargeAllocations.h"
 #include "reading/image/ImageDecoder.h"
 
 #include <QBuffer>
@@ -46,7 +47,11 @@ QByteArray scannedSheet()
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // As the programs that read sheets run.
+    keepLargeAllocations();
     const QByteArray bytes = scannedSheet();
     std::printf("sheet: 2480 x 3508, %lld bytes of JPEG\n", static_cast<long long>(bytes.size()));
 

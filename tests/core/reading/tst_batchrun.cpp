@@ -1,0 +1,274 @@
+#include "batch/BatchLink.h"
+#include "batch/BatchStore.h"
+#include "batch/CardWriter.h"
+#include "core/data/ScratchDatabase.h"
+#include "data/DataModule.h"
+#include "forms/FormGeometry.h"
+#include "notify/RecordingNotifier.h"
+#include "reading/run/BatchRun.h"
+#include "reading/run/CardSave.h"
+#include "support/SheetSynth.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace corvela;
+using namespace corvela::reading;
+using namespace corvela::test;
+
+namespace {
+
+constexpr int kSheets = 10;
+const QString kForm = QStringLiteral("A6Q_R30");
+
+ReadingSettings settingsFor(const forms::ShippedForm& form)
+{
+    ReadingSettings settings = ReadingSettings::forSheet(QStringLiteral("Prova_A"), u'A', kSynthDigits,
+                                                         form.mx(), form.geometry.essay);
+    settings.ident.expectedPaper = forms::paperCaption(form.geometry.paper);
+    return settings;
+}
+
+batch::BatchLayout layout(int questions)
+{
+    batch::BatchLayout l;
+    l.projectName = QStringLiteral("Prova");
+    l.reference = QStringLiteral("Prova_1");
+    l.clientCode = QStringLiteral("77");
+    l.sheets = {{1, questions}};
+    return l;
+}
+
+} // namespace
+
+class TestBatchRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void estimateText_data();
+    void estimateText();
+    void runSavesTheSheetsNotHeld_data();
+    void runSavesTheSheetsNotHeld();
+    void tenCleanSheetsMakeTenCards();
+
+private:
+    QStringList sheetFiles() const;
+
+    QTemporaryDir m_dir;
+    QStringList m_numbers;
+    QStringList m_answers;
+};
+
+// Ten clean sheets of different students, scanned, as JPEG files of one folder.
+void TestBatchRun::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const forms::ShippedForm& form = shippedForm(kForm);
+    for (quint32 seed = 200; m_numbers.size() < kSheets; ++seed) {
+        if (heldOutSeed(seed))
+            continue;
+        auto sheet = synthesiseSheet({form, seed, SheetKind::Clean});
+        QVERIFY2(sheet, qPrintable(sheet.error()));
+        QVERIFY(!m_numbers.contains(sheet.value().number));
+        QFile file(m_dir.filePath(QStringLiteral("folha%1.jpg").arg(m_numbers.size())));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(degrade(sheet.value().image, Degradation::Scan300, seed));
+        m_numbers << sheet.value().number;
+        m_answers << sheet.value().answers;
+    }
+}
+
+QStringList TestBatchRun::sheetFiles() const
+{
+    QStringList files;
+    for (int i = 0; i < kSheets; ++i)
+        files << m_dir.filePath(QStringLiteral("folha%1.jpg").arg(i));
+    return files;
+}
+
+void TestBatchRun::estimateText_data()
+{
+    QTest::addColumn<qint64>("runningTotal");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("images");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing timed yet") << qint64(0) << 2 << 500 << "tempo estimado menos de 1 minuto";
+    QTest::newRow("under half a minute") << qint64(29999) << 1 << 1 << "tempo estimado menos de 1 minuto";
+    QTest::newRow("one minute") << qint64(12000) << 2 << 10 << "tempo estimado 1 minuto";
+    QTest::newRow("many minutes") << qint64(90000) << 2 << 4 << "tempo estimado 3 minutos";
+    // 2.5 ms an image rounds to 2: 2 x 30000 is one minute where 3 x 30000 would be 1.5, that is 2.
+    QTest::newRow("average rounds half to even") << qint64(5) << 2 << 30000 << "tempo estimado 1 minuto";
+    // 15 s x 10 images is 2.5 minutes.
+    QTest::newRow("minutes round half to even") << qint64(15000) << 1 << 10 << "tempo estimado 2 minutos";
+    QTest::newRow("3.5 minutes round up to even") << qint64(21000) << 1 << 10 << "tempo estimado 4 minutos";
+}
+
+void TestBatchRun::estimateText()
+{
+    QFETCH(qint64, runningTotal);
+    QFETCH(int, count);
+    QFETCH(int, images);
+    QFETCH(QString, text);
+    QCOMPARE(reading::estimateText(runningTotal, count, images), text);
+}
+
+void TestBatchRun::runSavesTheSheetsNotHeld_data()
+{
+    QTest::addColumn<int>("broken");             // the row replaced by a file that is no image
+    QTest::addColumn<QByteArray>("brokenBytes"); // empty: the file is missing
+    QTest::addColumn<int>("stranger");           // the row whose student the roster does not know
+    QTest::addColumn<int>("stopAt");             // the row during which stop is pressed
+    QTest::addColumn<QList<int>>("saved");
+    QTest::addColumn<int>("processed");
+    QTest::addColumn<QList<int>>("progress");
+    QTest::newRow("all clean") << -1 << QByteArray() << -1 << -1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
+                               << 10 << QList<int>{2, 4, 6, 8, 10};
+    QTest::newRow("unreadable file in the middle")
+        << 4 << QByteArray("not an image") << -1 << -1 << QList<int>{0, 1, 2, 3, 5, 6, 7, 8, 9} << 10
+        << QList<int>{2, 4, 6, 8, 10};
+    QTest::newRow("missing file in the middle")
+        << 5 << QByteArray() << -1 << -1 << QList<int>{0, 1, 2, 3, 4, 6, 7, 8, 9} << 10
+        << QList<int>{2, 4, 6, 8, 10};
+    QTest::newRow("student not in the roster is held")
+        << -1 << QByteArray() << 6 << -1 << QList<int>{0, 1, 2, 3, 4, 5, 7, 8, 9} << 10
+        << QList<int>{2, 4, 6, 8, 10};
+    QTest::newRow("stop during the third")
+        << -1 << QByteArray() << -1 << 2 << QList<int>{0, 1, 2} << 3 << QList<int>{2};
+    QTest::newRow("stop during a held sheet")
+        << -1 << QByteArray() << 3 << 3 << QList<int>{0, 1, 2} << 4 << QList<int>{2, 4};
+}
+
+void TestBatchRun::runSavesTheSheetsNotHeld()
+{
+    QFETCH(int, broken);
+    QFETCH(QByteArray, brokenBytes);
+    QFETCH(int, stranger);
+    QFETCH(int, stopAt);
+    QFETCH(QList<int>, saved);
+    QFETCH(int, processed);
+    QFETCH(QList<int>, progress);
+
+    QStringList files = sheetFiles();
+    QTemporaryDir brokenDir;
+    if (broken >= 0) {
+        files[broken] = brokenDir.filePath(QStringLiteral("quebrada.jpg"));
+        if (!brokenBytes.isEmpty()) {
+            QFile file(files[broken]);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(brokenBytes);
+        }
+    }
+    QList<RosterStudent> students;
+    for (int i = 0; i < kSheets; ++i)
+        if (i != stranger)
+            students.append({QStringLiteral("Aluno %1").arg(i), m_numbers[i], {}, {}, {}, {}});
+    const RosterIndex roster(students);
+    const forms::ShippedForm& form = shippedForm(kForm);
+    SheetReader reader(shippedTemplate(kForm), settingsFor(form));
+    reader.setRoster(&roster);
+
+    std::atomic<bool> stop = false;
+    QList<int> savedRows;
+    QStringList savedNumbers;
+    QList<int> resultRows;
+    QList<int> progressCounts;
+    BatchCallbacks callbacks;
+    callbacks.save = [&](int row, const QString& file, const SheetReading& r) {
+        [&] { QCOMPARE(file, files[row]); }();
+        savedRows << row;
+        savedNumbers << r.number;
+        return Status::success();
+    };
+    callbacks.result = [&](int row, const QString&, const SheetReading&) {
+        resultRows << row;
+        if (row == stopAt)
+            stop = true;
+    };
+    callbacks.progress = [&](const BatchProgress& p) {
+        [&] { QCOMPARE(p.total, kSheets); }();
+        progressCounts << p.count;
+    };
+    const BatchOutcome outcome = processaLote(files, reader, callbacks, stop);
+
+    QCOMPARE(savedRows, saved);
+    QStringList expectedNumbers;
+    for (int row : saved)
+        expectedNumbers << m_numbers[row];
+    QCOMPARE(savedNumbers, expectedNumbers);
+    QCOMPARE(resultRows.size(), processed);
+    QCOMPARE(progressCounts, progress);
+    QCOMPARE(outcome.processed, processed);
+    QCOMPARE(outcome.saved, int(saved.size()));
+    QCOMPARE(outcome.held, processed - int(saved.size()));
+    QCOMPARE(outcome.imageErrors, broken >= 0 ? 1 : 0);
+    QCOMPARE(outcome.stopped, processed < kSheets);
+    QCOMPARE(outcome.counter, QString::number(processed) + QStringLiteral("/10"));
+    QCOMPARE(outcome.message, QStringLiteral("processamento de lote terminou...ok"));
+}
+
+void TestBatchRun::tenCleanSheetsMakeTenCards()
+{
+    ScratchDatabase db;
+    if (!db.create())
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    RecordingNotifier notifier;
+    auto module = db.connectedModule(notifier);
+    QVERIFY(module);
+    const forms::ShippedForm& form = shippedForm(kForm);
+    const batch::BatchLayout batchLayout = layout(form.mx());
+    QVERIFY(batch::BatchStore(*module, notifier).abreLote(batchLayout, 1).ok());
+    batch::CardWriter writer(batch::BatchLink(*module), batchLayout);
+
+    QList<RosterStudent> students;
+    for (int i = 0; i < kSheets; ++i)
+        students.append({QStringLiteral("Aluno %1").arg(i), m_numbers[i], QStringLiteral("g%1").arg(i),
+                         QStringLiteral("Tard"), QStringLiteral("9"), QStringLiteral("B")});
+    const RosterIndex roster(students);
+    BatchNumbers numbers;
+    SheetReader reader(shippedTemplate(kForm), settingsFor(form));
+    reader.setRoster(&roster);
+    reader.setBatch(&numbers);
+    const ModuleSheet sheet{1, form.mx(), false, true};
+    BatchCallbacks callbacks;
+    callbacks.save = [&](int, const QString&, const SheetReading& r) -> Status {
+        auto card = salvaCartao(r, sheet, writer, numbers);
+        return card ? Status::success() : Status::failure(card.error());
+    };
+    const std::atomic<bool> stop = false;
+    const BatchOutcome outcome = processaLote(sheetFiles(), reader, callbacks, stop);
+    QCOMPARE(outcome.saveErrors, QStringList());
+    QCOMPARE(outcome.saved, kSheets);
+    QCOMPARE(outcome.counter, QStringLiteral("10/10"));
+
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QVERIFY(q.exec(QStringLiteral("select na, ngi, tipo, Prova_A from Prova_1_lote order by na")));
+    QStringList cards;
+    while (q.next())
+        cards << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString()}
+                     .join(u'|');
+    QStringList expected;
+    for (int i = 0; i < kSheets; ++i) {
+        QVERIFY(numbers.contains(m_numbers[i]));
+        expected << QStringList{m_numbers[i], QStringLiteral("g%1").arg(i), QStringLiteral("A........."),
+                                m_answers[i]}
+                        .join(u'|');
+    }
+    expected.sort();
+    QCOMPARE(cards, expected);
+}
+
+int main(int argc, char** argv)
+{
+    // The sheets are drawn with fonts, which need a platform even without a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TestBatchRun test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_batchrun.moc"
