@@ -2,11 +2,10 @@
 // own JPEG reader followed by the conversion to RGB32, against turbojpeg writing straight into the
 // image. Prints the median and best of 50 runs each.
 #include "Measure.h"
-#include "common/LargeAllocations.h"
+#include "SheetApplication.h"
 #include "reading/image/ImageDecoder.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -47,11 +46,7 @@ QByteArray scannedSheet()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // As the programs that read sheets run.
-    keepLargeAllocations();
+    const auto app = bench::sheetApplication(argc, argv);
     const QByteArray bytes = scannedSheet();
     std::printf("sheet: 2480 x 3508, %lld bytes of JPEG\n", static_cast<long long>(bytes.size()));
 

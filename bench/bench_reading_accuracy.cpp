@@ -6,13 +6,12 @@
 //   bench_reading_accuracy [sheets per class] [key=value settings of the reader ...]
 //
 // The seeds the tests use and the seeds kept out of them are reported apart.
-#include "common/LargeAllocations.h"
+#include "SheetApplication.h"
 #include "forms/ShippedForms.h"
 #include "reading/pipeline/SheetReader.h"
 #include "support/SheetSynth.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QHash>
 
 #include <cstdio>
@@ -80,10 +79,7 @@ void dumpFile(const QString& folder, Degradation degradation, const forms::Shipp
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    keepLargeAllocations();
+    const auto app = bench::sheetApplication(argc, argv);
     const int perClass = argc > 1 ? QByteArray(argv[1]).toInt() : 60;
     // Sheets held while clean, and silent errors, are written here for a look with corvela-cli read.
     const QString dump = qEnvironmentVariable("CORVELA_BENCH_DUMP");

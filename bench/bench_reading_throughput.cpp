@@ -2,14 +2,13 @@
 // reading pipeline, against decoding the same files alone, measured in the same run.
 //
 //   bench_reading_throughput [sheets]
-#include "common/LargeAllocations.h"
+#include "SheetApplication.h"
 #include "forms/ShippedForms.h"
 #include "reading/image/ImageDecoder.h"
 #include "reading/pipeline/SheetReader.h"
 #include "support/SheetSynth.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,10 +30,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    keepLargeAllocations();
+    const auto app = bench::sheetApplication(argc, argv);
     const int sheets = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
 
     const forms::ShippedForm* form = nullptr;

@@ -1,6 +1,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace corvela::test {
 
@@ -29,6 +30,18 @@ QByteArray sampleText(int lines)
         text += "Questao " + QByteArray::number(i) + ": marque a alternativa " + char('A' + i * 7 % 5) +
                 " na folha de respostas.\n";
     return text;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace corvela::test

@@ -14,5 +14,8 @@ QByteArray pseudoRandomBytes(int size, quint32 seed);
 // Lines of answer-sheet prose, repetitive as real text is; the lh5 known answer was made from it,
 // so its wording must not change.
 QByteArray sampleText(int lines);
+// Whole files written and read back; false or empty when that fails.
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
 
 } // namespace corvela::test

@@ -2,6 +2,7 @@
 #include "reading/identify/Identification.h"
 #include "reading/queue/ImageFiles.h"
 #include "reading/queue/ImageList.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +13,12 @@
 using namespace corvela;
 using namespace corvela::reading;
 
+using corvela::test::readFile;
+using corvela::test::writeFile;
+
 namespace {
 
 const QString kSheet = QStringLiteral("Prova1");
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList names(const ImageList& list)
 {

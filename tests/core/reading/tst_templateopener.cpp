@@ -22,6 +22,9 @@ using namespace corvela::reading;
 using corvela::test::shippedTemplate;
 using templates::ReadingTemplate;
 
+using corvela::test::readFile;
+using corvela::test::writeFile;
+
 namespace {
 
 // The header as older templates have it: without the points and writing fields.
@@ -37,18 +40,6 @@ MemTable withoutOptionalFields(const MemTable& header)
     for (const FieldDef& field : fields)
         older.setValue(row, field.name, header.value(0, field.name));
     return older;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -17,6 +17,8 @@ using namespace corvela;
 using namespace corvela::spreadsheet;
 using Rows = QList<QStringList>;
 
+using corvela::test::writeFile;
+
 namespace {
 
 quint32 crc32(const QByteArray& data)
@@ -165,12 +167,6 @@ const QByteArray dateStyles = "<numFmts count=\"5\">"
                               "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/>"
                               "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/>"
                               "<xf numFmtId=\"168\"/></cellXfs>";
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
