@@ -85,10 +85,12 @@ SheetReading SheetReader::read(const QByteArray& file, OpenMode mode)
         return r;
     }
     r.sheet = std::move(opened).value();
-    m_corners = r.sheet.corners;
     // A corner not found, or corners that make no sheet, would have the grains sampled in the wrong
-    // places: the sheet is held instead of read with a stale or stray corner.
+    // places: the sheet is held instead of read with a stale or stray corner, and only corners that
+    // made a sheet carry over to the next image.
     const bool badCorners = !r.sheet.warp.ok;
+    if (!badCorners)
+        m_corners = r.sheet.corners;
 
     QElapsedTimer step;
     step.start();
