@@ -1,6 +1,7 @@
 #include "reading/image/ImageDecoder.h"
 
 #include "common/Rounding.h"
+#include "reading/image/CvImage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -145,16 +146,13 @@ QImage downscaleNearest(const QImage& image, int maxWidth, QSize original)
     const QSize whole = original.isValid() ? original : image.size();
     if (maxWidth <= 0 || whole.width() <= maxWidth)
         return image;
-    const QImage source =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const QImage source = rgb32(image);
     const double factor = double(maxWidth) / whole.width();
     const int w = qMax(1, roundEven(whole.width() * factor));
     const int h = qMax(1, roundEven(whole.height() * factor));
     QImage scaled(w, h, QImage::Format_RGB32);
-    const cv::Mat from(source.height(), source.width(), CV_8UC4, const_cast<uchar*>(source.constBits()),
-                       size_t(source.bytesPerLine()));
-    cv::Mat to(h, w, CV_8UC4, scaled.bits(), size_t(scaled.bytesPerLine()));
-    cv::resize(from, to, to.size(), 0, 0, cv::INTER_NEAREST);
+    cv::Mat to = bgraView(scaled);
+    cv::resize(bgraView(source), to, to.size(), 0, 0, cv::INTER_NEAREST);
     return scaled;
 }
 

@@ -162,6 +162,12 @@ void takeQrNumber(MarkResult& out, const QString& number)
     out.number = number;
 }
 
+// A question or points row: the marked grain's symbol, or what stands for none and for several.
+QChar rowCharacter(const MarkSlot& slot, const QString& symbols, QChar none, QChar several)
+{
+    return slot.count == 0 ? none : slot.count > 1 ? several : symbols.at(lastMarked(slot));
+}
+
 QString characters(const QList<MarkSlot>& read, int count)
 {
     QString text;
@@ -219,18 +225,14 @@ MarkResult recebeScan(const QImage& normalised, ReadingTemplate& tpl, const Mark
             if (settings.essay || ++questionsMet > questionCount || k < 1 || k > kQuestionRoom)
                 continue;
             MarkSlot slot = walk.read(row, nq, kOptionMarks, Retry::Up);
-            slot.character = slot.count == 0  ? u'.'
-                             : slot.count > 1 ? u'*'
-                                              : kOptionSymbols.at(lastMarked(slot));
+            slot.character = rowCharacter(slot, kOptionSymbols, u'.', u'*');
             report(out, slot, type, k, ordem, out.questionsError);
             out.questions[k - 1] = slot;
         } else if (type == region::points) {
             if (!settings.essay || k < 1 || k > pointsRows)
                 continue;
             MarkSlot slot = walk.read(row, np, kPointsMarks, Retry::None);
-            slot.character = slot.count == 0  ? u'-'
-                             : slot.count > 1 ? u'0'
-                                              : kPointsSymbols.at(lastMarked(slot));
+            slot.character = rowCharacter(slot, kPointsSymbols, u'-', u'0');
             report(out, slot, type, k, ordem, out.questionsError);
             out.pointsRows[k - 1] = slot;
         }

@@ -1,5 +1,6 @@
 #include "reading/marks/PaperMap.h"
 
+#include "reading/image/CvImage.h"
 #include "reading/marks/GrainTest.h"
 
 #include <algorithm>
@@ -20,12 +21,10 @@ PaperMap::PaperMap(const QImage& sheet, QSize mark)
 {
     if (sheet.width() < kScale || sheet.height() < kScale)
         return;
-    const QImage bits =
-        sheet.format() == QImage::Format_RGB32 ? sheet : sheet.convertToFormat(QImage::Format_RGB32);
-    const cv::Mat bgra(bits.height(), bits.width(), CV_8UC4, const_cast<uchar*>(bits.constBits()),
-                       size_t(bits.bytesPerLine()));
+    const QImage bits = rgb32(sheet);
     cv::Mat small;
-    cv::resize(bgra, small, cv::Size(bits.width() / kScale, bits.height() / kScale), 0, 0, cv::INTER_AREA);
+    cv::resize(bgraView(bits), small, cv::Size(bits.width() / kScale, bits.height() / kScale), 0, 0,
+               cv::INTER_AREA);
     cv::Mat sum(small.size(), CV_16U);
     for (int y = 0; y < small.rows; ++y) {
         const uchar* p = small.ptr<uchar>(y);

@@ -1,5 +1,7 @@
 #include "reading/normalise/CornerSquares.h"
 
+#include "reading/image/CvImage.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -88,12 +90,9 @@ std::optional<Corners> findCornerSquares(const QImage& image)
 {
     if (image.width() < 50 || image.height() < 50)
         return std::nullopt;
-    QImage source =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    const cv::Mat bgra(source.height(), source.width(), CV_8UC4, const_cast<uchar*>(source.constBits()),
-                       size_t(source.bytesPerLine()));
+    const QImage source = rgb32(image);
     cv::Mat grey;
-    cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
+    cv::cvtColor(bgraView(source), grey, cv::COLOR_BGRA2GRAY);
     // Dark against the neighbourhood rather than against a fixed level, so that light falling off
     // across a photo leaves the squares dark and the paper light.
     int block = std::max(15, int(source.width() * 0.06)) | 1;

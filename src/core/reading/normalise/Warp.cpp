@@ -1,6 +1,7 @@
 #include "reading/normalise/Warp.h"
 
 #include "common/Rounding.h"
+#include "reading/image/CvImage.h"
 
 #include <QLineF>
 
@@ -11,17 +12,6 @@
 namespace corvela::reading {
 
 namespace {
-
-QImage rgb32(const QImage& image)
-{
-    return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-}
-
-cv::Mat matOf(const QImage& image)
-{
-    return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
-                   size_t(image.bytesPerLine()));
-}
 
 // t1, t2, b2, b1: clockwise from the top-left, the order the rectangle's corners are given in.
 std::array<cv::Point2f, 4> quadOf(const Corners& c)
@@ -116,10 +106,10 @@ QImage warpCelular(const QImage& image, const Corners& corners, QSize tpl)
     const QImage source = rgb32(image);
     const std::array<cv::Point2f, 4> from = quadOf(corners);
     const std::array<cv::Point2f, 4> to = rectOf(tpl.width(), tpl.height());
-    cv::Mat target(tpl.height(), tpl.width(), CV_8UC4, out.bits(), size_t(out.bytesPerLine()));
+    cv::Mat target = bgraView(out);
     try {
         const cv::Mat transform = cv::getPerspectiveTransform(from.data(), to.data());
-        cv::warpPerspective(matOf(source), target, transform, target.size(), cv::INTER_LINEAR,
+        cv::warpPerspective(bgraView(source), target, transform, target.size(), cv::INTER_LINEAR,
                             cv::BORDER_CONSTANT, cv::Scalar(255, 255, 255, 255));
     } catch (const cv::Exception&) {
         // Corners that span no area give no transform; the white page fails checkWarp.
