@@ -1,5 +1,4 @@
 #include "codecs/PackedBlob.h"
-#include "config/KeyStore.h"
 #include "config/RootFolder.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
@@ -154,9 +153,9 @@ void TestPrintPanel::initTestCase()
     if (!m_hasDatabase)
         return;
     QVERIFY(m_db.createCatalogue());
-    auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
-    QVERIFY2(keys, qPrintable(keys.error()));
-    m_key = keys.value().blobKey(QStringLiteral("report")).value();
+    auto key = test::sourceBlobKey(QStringLiteral("report"));
+    QVERIFY2(key, qPrintable(key.error()));
+    m_key = key.value();
 }
 
 // Every case: the forms below in the store, a three-sheet project of 20, 30 and 45 questions open

@@ -1,5 +1,7 @@
 #include "support/TestFiles.h"
 
+#include "config/KeyStore.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -30,6 +32,14 @@ QByteArray sampleText(int lines)
         text += "Questao " + QByteArray::number(i) + ": marque a alternativa " + char('A' + i * 7 % 5) +
                 " na folha de respostas.\n";
     return text;
+}
+
+Result<QByteArray> sourceBlobKey(const QString& name)
+{
+    auto keys = KeyStore::load(sourcePath(QStringLiteral("data/keys.ini")));
+    if (!keys)
+        return Result<QByteArray>::failure(keys.error());
+    return keys.value().blobKey(name);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

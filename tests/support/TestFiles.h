@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +16,8 @@ QByteArray pseudoRandomBytes(int size, quint32 seed);
 // Lines of answer-sheet prose, repetitive as real text is; the lh5 known answer was made from it,
 // so its wording must not change.
 QByteArray sampleText(int lines);
+// A blob key of the keys file the repository ships (data/keys.ini), as an installation has it.
+Result<QByteArray> sourceBlobKey(const QString& name);
 // Whole files written and read back; false or empty when that fails.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

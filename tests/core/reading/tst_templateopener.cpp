@@ -1,4 +1,3 @@
-#include "config/KeyStore.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
@@ -96,9 +95,9 @@ void TestTemplateOpener::initTestCase()
         QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
-    auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
-    QVERIFY2(keys, qPrintable(keys.error()));
-    m_key = keys.value().blobKey(QStringLiteral("report")).value();
+    auto key = test::sourceBlobKey(QStringLiteral("report"));
+    QVERIFY2(key, qPrintable(key.error()));
+    m_key = key.value();
 }
 
 void TestTemplateOpener::init()
@@ -219,8 +218,7 @@ void TestTemplateOpener::damagedPackage_data()
 {
     QTest::addColumn<QByteArray>("massa");
     QTest::newRow("noise") << test::pseudoRandomBytes(400, 9);
-    auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
-    const QByteArray otherKey = keys.value().blobKey(QStringLiteral("project")).value();
+    const QByteArray otherKey = test::sourceBlobKey(QStringLiteral("project")).value();
     QTest::newRow("another key") << templates::packTemplate(shippedTemplate(QStringLiteral("A6Q_R30")),
                                                             otherKey);
 }

@@ -1,5 +1,4 @@
 #include "codecs/PackedBlob.h"
-#include "config/KeyStore.h"
 #include "forms/SheetLayout.h"
 #include "memtable/MemTableImage.h"
 #include "support/TestFiles.h"
@@ -95,9 +94,7 @@ private:
 
 void TestReadingTemplate::initTestCase()
 {
-    auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
-    QVERIFY2(keys, qPrintable(keys.error()));
-    auto key = keys.value().blobKey(QStringLiteral("report"));
+    auto key = test::sourceBlobKey(QStringLiteral("report"));
     QVERIFY2(key, qPrintable(key.error()));
     m_key = key.value();
 }
@@ -288,10 +285,7 @@ void TestReadingTemplate::badPackages_data()
 
     ReadingTemplate t = buildTemplate(forms::layoutSheet(full(Paper::A6, MarkShape::Round, 0, 0)).value(),
                                       QStringLiteral("F03"));
-    const QByteArray key = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")))
-                               .value()
-                               .blobKey(QStringLiteral("report"))
-                               .value();
+    const QByteArray key = test::sourceBlobKey(QStringLiteral("report")).value();
     QTest::newRow("other key") << packTemplate(t, key) << true;
     QTest::newRow("garbage") << test::pseudoRandomBytes(300, 8) << false;
     QTest::newRow("empty") << QByteArray() << false;

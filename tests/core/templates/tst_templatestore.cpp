@@ -1,5 +1,4 @@
 #include "codecs/PackedBlob.h"
-#include "config/KeyStore.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
@@ -80,9 +79,9 @@ void TestTemplateStore::initTestCase()
         QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
-    auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
-    QVERIFY2(keys, qPrintable(keys.error()));
-    m_key = keys.value().blobKey(QStringLiteral("report")).value();
+    auto key = test::sourceBlobKey(QStringLiteral("report"));
+    QVERIFY2(key, qPrintable(key.error()));
+    m_key = key.value();
 }
 
 void TestTemplateStore::init()
