@@ -56,6 +56,8 @@ BatchOutcome processaLote(const QStringList& files, SheetReader& reader, const B
             callbacks.progress({count, total, estimateText(runningTotal, count, total),
                                 wholeMinutes(run) + QStringLiteral(" min"), double(previousMs)});
 
+        if (callbacks.idle)
+            callbacks.idle();
         const QString& file = files.at(row);
         const SheetReading reading = reader.read(fileBytes(file));
         ++outcome.processed;
@@ -73,6 +75,8 @@ BatchOutcome processaLote(const QStringList& files, SheetReader& reader, const B
                 outcome.saveErrors << saved.error();
         }
         previousMs = image.elapsed();
+        if (callbacks.idle)
+            callbacks.idle();
         if (stop.load()) {
             outcome.stopped = row + 1 < total;
             break;

@@ -29,6 +29,9 @@ struct BatchCallbacks
     std::function<void(const BatchProgress& progress)> progress;
     // Called for every image read, held or not, before it is saved: the list row's letters.
     std::function<void(int row, const QString& file, const SheetReading& reading)> result;
+    // Called on the running thread before and after each image, so a window can serve its events
+    // (the stop button among them) while the batch runs on its thread.
+    std::function<void()> idle;
 };
 
 struct BatchOutcome
