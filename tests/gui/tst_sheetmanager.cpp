@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -210,9 +211,19 @@ void TestSheetManager::opensCardsBesideRoster()
     QCOMPARE(grid->headerData(3, Qt::Horizontal).toString(), QStringLiteral("caderno"));
     QCOMPARE(grid->index(0, 0).data().toString(), QStringLiteral("0001000"));
     QCOMPARE(m_screen->digitCount(), 7);
-    // Reading images waits for the reading module.
+    // "ler folhas" asks for the reading module, started for the sheet just opened.
     auto* read = m_screen->findChild<QPushButton*>(QStringLiteral("BabreScaner"));
-    QVERIFY(read && !read->isEnabled());
+    QVERIFY(read && read->isEnabled());
+    QSignalSpy requested(m_screen.get(), &SheetManagerScreen::readRequested);
+    read->click();
+    QCOMPARE(requested.count(), 1);
+    const reading::ModuleStart start = m_screen->readingStart();
+    QCOMPARE(start.expectedType, QStringLiteral("Prova_A"));
+    QCOMPARE(start.letter, QChar(u'A'));
+    QCOMPARE(start.sheetIndex, 1);
+    QCOMPARE(start.digitCount, 7);
+    QCOMPARE(start.batchTable().value(), batchTable());
+    QVERIFY(!start.rosterTable.isEmpty());
 }
 
 void TestSheetManager::structuralMismatchKeepsItClosed()

@@ -125,8 +125,7 @@ SheetManagerScreen::SheetManagerScreen(data::DataModule& module, Settings& setti
     headerRow->addWidget(m_bookletButton);
     buildSwitches(header);
     m_readButton = toolButton(header, QStringLiteral("ler folhas"), QStringLiteral("BabreScaner"));
-    // Reading images comes with the reading module.
-    m_readButton->setEnabled(false);
+    connect(m_readButton, &QPushButton::clicked, this, &SheetManagerScreen::readRequested);
     headerRow->addWidget(m_readButton);
     auto* close = toolButton(header, QStringLiteral("fechar"), QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, this, [this] {
@@ -374,6 +373,7 @@ bool SheetManagerScreen::abre(const project::ProjectContext& project, const QStr
     m_roster = std::move(fresh);
     if (opened) {
         m_digits = opened.value().digits;
+        m_rosterTable = opened.value().table;
         (void)m_roster->abre(opened.value().table, opened.value().columns);
     }
     showRosterRows();
@@ -384,6 +384,19 @@ bool SheetManagerScreen::abre(const project::ProjectContext& project, const QStr
     show();
     raise();
     return true;
+}
+
+reading::ModuleStart SheetManagerScreen::readingStart() const
+{
+    reading::ModuleStart start;
+    start.expectedType = m_sheetColumn;
+    start.rosterTable = m_rosterTable;
+    start.layout = m_layout;
+    start.letter = project::sheetLetter(m_sheet);
+    start.sheetIndex = m_sheet;
+    start.digitCount = m_digits;
+    start.questionCount = m_questions;
+    return start;
 }
 
 // The batch of the current sheet, opened on the sheet's columns.

@@ -2,6 +2,7 @@
 
 #include "batch/BatchLayout.h"
 #include "project/ProjectContext.h"
+#include "reading/session/ModuleStart.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +59,9 @@ public:
     BatchFilterPanel* filterPanel() const { return m_filter; }
     QChar booklet() const { return m_booklet; }
     int digitCount() const { return m_digits; }
+    // The open sheet as the reading module is started for it; the root folder and the template
+    // key are the caller's.
+    reading::ModuleStart readingStart() const;
 
     // The tools, as their buttons run them.
     void conciliate(bool ngiOnly);
@@ -82,6 +86,8 @@ public:
 
 signals:
     void closed();
+    // "ler folhas": read the images of the open sheet.
+    void readRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +119,7 @@ private:
     batch::BatchLayout m_layout;
     QString m_batchTable;
     QString m_sheetColumn;
+    QString m_rosterTable;
     int m_sheet = 0;
     int m_questions = 0;
     int m_digits = 0;

@@ -17,6 +17,7 @@
 #include "project/ProjectScreen.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
+#include "reading/ReadingModule.h"
 #include "roster/ImportTab.h"
 #include "roster/RosterOpening.h"
 #include "roster/RosterScreen.h"
@@ -141,8 +142,9 @@ void ProjectWorkspace::checkBatchStructure()
 void ProjectWorkspace::closeProjectScreens()
 {
     for (QWidget* screen : std::initializer_list<QWidget*>{m_answerKeys, m_allocation, m_ruleEditor,
-                                                           m_basicRule, m_sheetManager})
+                                                           m_basicRule, m_readingModule, m_sheetManager})
         delete screen;
+    m_readingModule = nullptr;
     m_sheetManager = nullptr;
     m_answerKeys = nullptr;
     m_allocation = nullptr;
@@ -186,10 +188,37 @@ void ProjectWorkspace::openSheetManager()
             m_projectHost->hide();
             m_show(m_projectScreen);
         });
+        connect(m_sheetManager, &SheetManagerScreen::readRequested, this,
+                &ProjectWorkspace::openReadingModule);
     }
     refreshPoints();
     if (m_sheetManager->abre(m_openProject, m_sequence.client().code))
         m_show(m_sheetManager);
+}
+
+// The reading module works on the sheet open in the sheet manager and gives it back when closed.
+void ProjectWorkspace::openReadingModule()
+{
+    if (!m_sheetManager || m_readingModule || !m_sequence.keys())
+        return;
+    auto key = m_sequence.keys()->blobKey(QStringLiteral("report"));
+    if (!key) {
+        m_notifier.aviso(key.error(), notice::red, 3000);
+        return;
+    }
+    reading::ModuleStart start = m_sheetManager->readingStart();
+    start.rootFolder = rootFolder();
+    start.reportKey = key.value();
+    m_readingModule =
+        new ReadingModule(*m_sequence.dataModule(), m_settings, m_notifier, std::move(start), m_projectHost);
+    m_readingModule->setGeometry(m_projectHost->rect());
+    connect(m_readingModule, &ReadingModule::closed, this, [this] {
+        m_readingModule->hide();
+        m_readingModule->deleteLater();
+        m_readingModule = nullptr;
+        m_show(m_sheetManager);
+    });
+    m_show(m_readingModule);
 }
 
 void ProjectWorkspace::openSectorisation()

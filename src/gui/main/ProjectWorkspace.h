@@ -18,6 +18,7 @@ class BatchStructurePanel;
 class Notifier;
 class PrintPanel;
 class ProjectScreen;
+class ReadingModule;
 class RosterScreen;
 class RuleEditorScreen;
 class Settings;
@@ -70,6 +71,7 @@ private:
     void openRoster();
     PrintPanel* printPanel();
     void openSheetManager();
+    void openReadingModule();
     int refreshPoints();
 
     StartSequence& m_sequence;
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<templates::TemplateStore> m_templates;
     PrintPanel* m_printPanel = nullptr;
     SheetManagerScreen* m_sheetManager = nullptr;
+    ReadingModule* m_readingModule = nullptr;
     bool m_batchMaintenance = false;
 };
 

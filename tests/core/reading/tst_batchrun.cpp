@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,10 @@ using namespace corvela::test;
 namespace {
 
 constexpr int kSheets = 10;
+constexpr int kUnreadableRow = 4;
+// Second in the list, so an image opened ahead of the first sheet's reading starts from no corners
+// where reading in turn starts from the first sheet's.
+constexpr int kCornerlessRow = 1;
 const QString kForm = QStringLiteral("A6Q_R30");
 
 ReadingSettings settingsFor(const forms::ShippedForm& form)
@@ -42,6 +47,24 @@ batch::BatchLayout layout(int questions)
     return l;
 }
 
+// What a list row shows and keeps of one reading, corners included: the corners carried into a
+// sheet whose own corner cannot be found decide where its grains are sampled.
+QString summary(const SheetReading& r)
+{
+    const Corners& c = r.sheet.corners;
+    QStringList corners;
+    for (const QPoint& p : {c.t1, c.t2, c.b1, c.b2})
+        corners << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    return QStringList{r.imageError ? QStringLiteral("image error") : QString(),
+                       r.number,
+                       r.marks.answers,
+                       r.held ? QStringLiteral("held") : QStringLiteral("free"),
+                       r.reasons.join(u';'),
+                       r.letters.ok + r.letters.okn + r.letters.okc + r.letters.okr + r.letters.oko,
+                       corners.join(u' ')}
+        .join(u'|');
+}
+
 } // namespace
 
 class TestBatchRun : public QObject
@@ -55,9 +78,18 @@ private slots:
     void runSavesTheSheetsNotHeld_data();
     void runSavesTheSheetsNotHeld();
     void tenCleanSheetsMakeTenCards();
+    void lookAheadReadsAsInTurn_data();
+    void lookAheadReadsAsInTurn();
+    void stopDropsTheImagesOpenedAhead_data();
+    void stopDropsTheImagesOpenedAhead();
 
 private:
     QStringList sheetFiles() const;
+    bool writeCornerless(QImage image);
+    // The ten sheets with an unreadable file and a sheet missing a corner square among them.
+    QStringList awkwardFolder() const;
+    QList<RosterStudent> everyStudent() const;
+    SheetReader reader(const RosterIndex& roster) const;
 
     QTemporaryDir m_dir;
     QStringList m_numbers;
@@ -80,7 +112,26 @@ void TestBatchRun::initTestCase()
         file.write(degrade(sheet.value().image, Degradation::Scan300, seed));
         m_numbers << sheet.value().number;
         m_answers << sheet.value().answers;
+        if (m_numbers.size() == 1)
+            QVERIFY(writeCornerless(sheet.value().image));
     }
+    QFile unreadable(m_dir.filePath(QStringLiteral("quebrada.jpg")));
+    QVERIFY(unreadable.open(QIODevice::WriteOnly));
+    unreadable.write("not an image");
+}
+
+// The sheet with its bottom-right corner painted white, as a torn corner leaves it: the printed
+// squares make no sheet and the corner search keeps the corner it started from. Not scanned, so no
+// noise there passes for a mark.
+bool TestBatchRun::writeCornerless(QImage image)
+{
+    QPainter painter(&image);
+    const QSize corner(image.width() / 5, image.height() / 7);
+    painter.fillRect(QRect(QPoint(image.width() - corner.width(), image.height() - corner.height()), corner),
+                     Qt::white);
+    painter.end();
+    QFile file(m_dir.filePath(QStringLiteral("semcanto.jpg")));
+    return file.open(QIODevice::WriteOnly) && file.write(encodeImage(image, "PNG")) > 0;
 }
 
 QStringList TestBatchRun::sheetFiles() const
@@ -89,6 +140,29 @@ QStringList TestBatchRun::sheetFiles() const
     for (int i = 0; i < kSheets; ++i)
         files << m_dir.filePath(QStringLiteral("folha%1.jpg").arg(i));
     return files;
+}
+
+QStringList TestBatchRun::awkwardFolder() const
+{
+    QStringList files = sheetFiles();
+    files[kCornerlessRow] = m_dir.filePath(QStringLiteral("semcanto.jpg"));
+    files[kUnreadableRow] = m_dir.filePath(QStringLiteral("quebrada.jpg"));
+    return files;
+}
+
+QList<RosterStudent> TestBatchRun::everyStudent() const
+{
+    QList<RosterStudent> students;
+    for (const QString& number : m_numbers)
+        students.append({QStringLiteral("Aluno"), number, {}, {}, {}, {}});
+    return students;
+}
+
+SheetReader TestBatchRun::reader(const RosterIndex& roster) const
+{
+    SheetReader sheets(shippedTemplate(kForm), settingsFor(shippedForm(kForm)));
+    sheets.setRoster(&roster);
+    return sheets;
 }
 
 void TestBatchRun::estimateText_data()
@@ -261,6 +335,113 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     }
     expected.sort();
     QCOMPARE(cards, expected);
+}
+
+void TestBatchRun::lookAheadReadsAsInTurn_data()
+{
+    QTest::addColumn<int>("lookAhead");
+    QTest::newRow("on the calling thread") << 0;
+    QTest::newRow("one ahead") << 1;
+    QTest::newRow("three ahead") << 3;
+    QTest::newRow("more ahead than images") << 2 * kSheets;
+    QTest::newRow("all cores") << kLookAheadAllCores;
+}
+
+void TestBatchRun::lookAheadReadsAsInTurn()
+{
+    QFETCH(int, lookAhead);
+    const QStringList files = awkwardFolder();
+    const RosterIndex roster(everyStudent());
+
+    // The reference: each image read in turn by a reader of its own.
+    SheetReader inTurn = reader(roster);
+    QStringList expected;
+    QList<int> expectedSaved;
+    for (int row = 0; row < files.size(); ++row) {
+        QFile file(files[row]);
+        const Corners previous = inTurn.carriedCorners();
+        const SheetReading r = inTurn.read(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        expected << summary(r);
+        if (!r.held)
+            expectedSaved << row;
+        // The painted corner is the one carried from the sheet before.
+        if (row == kCornerlessRow) {
+            QVERIFY(!r.sheet.squares);
+            QCOMPARE(r.sheet.corners.b2, previous.b2);
+        } else if (row != kUnreadableRow) {
+            QVERIFY(!r.held);
+            QCOMPARE(r.number, m_numbers[row]);
+            QCOMPARE(r.marks.answers, m_answers[row]);
+        }
+    }
+
+    SheetReader batch = reader(roster);
+    QStringList results;
+    QList<int> saved;
+    BatchCallbacks callbacks;
+    callbacks.result = [&](int row, const QString& file, const SheetReading& r) {
+        [&] { QCOMPARE(file, files[row]); }();
+        [&] { QCOMPARE(row, int(results.size())); }();
+        results << summary(r);
+    };
+    callbacks.save = [&](int row, const QString&, const SheetReading&) {
+        saved << row;
+        return Status::success();
+    };
+    const std::atomic<bool> stop = false;
+    const BatchOutcome outcome = processaLote(files, batch, callbacks, stop, lookAhead);
+    QCOMPARE(results, expected);
+    QCOMPARE(saved, expectedSaved);
+    QCOMPARE(outcome.processed, kSheets);
+    QCOMPARE(outcome.imageErrors, 1);
+    QVERIFY(!outcome.stopped);
+}
+
+void TestBatchRun::stopDropsTheImagesOpenedAhead_data()
+{
+    QTest::addColumn<int>("lookAhead");
+    QTest::newRow("on the calling thread") << 0;
+    QTest::newRow("one ahead") << 1;
+    QTest::newRow("sixteen ahead") << 16;
+    QTest::newRow("all cores") << kLookAheadAllCores;
+}
+
+void TestBatchRun::stopDropsTheImagesOpenedAhead()
+{
+    QFETCH(int, lookAhead);
+    constexpr int kImages = 100;
+    constexpr int kStopRow = 36; // the 37th image
+    const QStringList sheets = sheetFiles();
+    QStringList files;
+    for (int i = 0; i < kImages; ++i)
+        files << sheets[i % kSheets];
+    const RosterIndex roster(everyStudent());
+    SheetReader batch = reader(roster);
+
+    std::atomic<bool> stop = false;
+    QList<int> results;
+    QList<int> saved;
+    BatchCallbacks callbacks;
+    callbacks.result = [&](int row, const QString&, const SheetReading&) {
+        results << row;
+        if (row == kStopRow)
+            stop = true;
+    };
+    callbacks.save = [&](int row, const QString&, const SheetReading& r) {
+        [&] { QCOMPARE(r.number, m_numbers[row % kSheets]); }();
+        saved << row;
+        return Status::success();
+    };
+    const BatchOutcome outcome = processaLote(files, batch, callbacks, stop, lookAhead);
+    QList<int> upToStop;
+    for (int row = 0; row <= kStopRow; ++row)
+        upToStop << row;
+    QCOMPARE(results, upToStop);
+    QCOMPARE(saved, upToStop);
+    QCOMPARE(outcome.processed, kStopRow + 1);
+    QCOMPARE(outcome.saved, kStopRow + 1);
+    QVERIFY(outcome.stopped);
+    QCOMPARE(outcome.counter, QStringLiteral("37/100"));
 }
 
 int main(int argc, char** argv)

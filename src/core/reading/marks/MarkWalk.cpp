@@ -246,4 +246,14 @@ MarkResult recebeScan(const QImage& normalised, ReadingTemplate& tpl, const Mark
     return out;
 }
 
+MarkSlot rereadQuestion(const QImage& normalised, ReadingTemplate& tpl, const MarkSettings& settings,
+                        int regionRow)
+{
+    const QImage bits = bitmap32(normalised);
+    Walk walk(bits, tpl, settings);
+    MarkSlot slot = walk.read(regionRow, headerValue(tpl.memPadrao, u"nq"), kOptionMarks, Retry::Down);
+    slot.character = rowCharacter(slot, kOptionSymbols, u'.', u'*');
+    return slot;
+}
+
 } // namespace corvela::reading

@@ -65,4 +65,10 @@ struct MarkResult
 MarkResult recebeScan(const QImage& normalised, templates::ReadingTemplate& tpl, const MarkSettings& settings,
                       const NumberDecision& number);
 
+// Reads one question region again, as the review does on the operator's request: the attempts and
+// symbols of recebeScan, except that the second attempt moves the grains down by the reference
+// offset. The slot's character is the letter, "." for no mark or "*" for several.
+MarkSlot rereadQuestion(const QImage& normalised, templates::ReadingTemplate& tpl,
+                        const MarkSettings& settings, int regionRow);
+
 } // namespace corvela::reading

@@ -23,6 +23,19 @@ const BatchNumbers& emptyBatch()
     return batch;
 }
 
+bool sameCorners(const Corners& a, const Corners& b)
+{
+    return a.t1 == b.t1 && a.t2 == b.t2 && a.b1 == b.b1 && a.b2 == b.b2;
+}
+
+// The start corners stand in for a corner the probe search does not find, and the probe search
+// only counts when the printed squares did not make a sheet; an image that failed to load never
+// got that far.
+bool dependsOnStart(const OpenedImage& opened)
+{
+    return opened.ok && opened.mode != OpenMode::Display && !opened.sheet.squares;
+}
+
 // Why a sheet is held, as the review panel names the checks.
 QStringList holdReasons(const SheetReading& r, const ReadFaults& faults, const CheckSwitches& checks,
                         bool badCorners)
@@ -71,20 +84,42 @@ void SheetReader::adoptExpected(const QrPayload& payload)
 
 SheetReading SheetReader::read(const QByteArray& file, OpenMode mode)
 {
+    return readOpened(open(file, mode, m_corners));
+}
+
+OpenedImage SheetReader::open(const QByteArray& file, OpenMode mode, const Corners& start) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    OpenedImage opened{file, mode, start, false, {}, {}, 0};
+    auto sheet = abreCartao(file, mode, m_settings.normalise, m_size, start);
+    opened.ok = sheet.ok();
+    if (sheet)
+        opened.sheet = std::move(sheet).value();
+    else
+        opened.message = sheet.error();
+    opened.openMs = msSince(timer);
+    return opened;
+}
+
+SheetReading SheetReader::readOpened(OpenedImage opened)
+{
     QElapsedTimer total;
     total.start();
+    const double openMs = opened.openMs;
+    if (dependsOnStart(opened) && !sameCorners(opened.start, m_corners))
+        opened = open(opened.file, opened.mode, m_corners);
     SheetReading r;
     const CheckSwitches& checks = m_settings.checks;
-    auto opened = abreCartao(file, mode, m_settings.normalise, m_size, m_corners);
-    if (!opened) {
+    if (!opened.ok) {
         r.imageError = true;
-        r.message = opened.error();
+        r.message = opened.message;
         r.held = true;
         r.reasons << QStringLiteral("imagem");
-        r.totalMs = msSince(total);
+        r.totalMs = openMs + msSince(total);
         return r;
     }
-    r.sheet = std::move(opened).value();
+    r.sheet = std::move(opened.sheet);
     // A corner not found, or corners that make no sheet, would have the grains sampled in the wrong
     // places: the sheet is held instead of read with a stale or stray corner, and only corners that
     // made a sheet carry over to the next image.
@@ -127,7 +162,7 @@ SheetReading SheetReader::read(const QByteArray& file, OpenMode mode)
     r.held = sheetHasError(faults, checks, r.letters) || badCorners;
     r.reasons = holdReasons(r, faults, checks, badCorners);
     r.identifyMs = msSince(step) - r.marksMs;
-    r.totalMs = msSince(total);
+    r.totalMs = openMs + msSince(total);
     return r;
 }
 

@@ -35,6 +35,20 @@ struct SheetReading
     double totalMs = 0;
 };
 
+// One image decoded and normalised, not yet read: what can be done away from the reading thread.
+// It keeps the file and the corners it was opened with, so that it can be opened again should
+// the corners carried from the sheets before it turn out different.
+struct OpenedImage
+{
+    QByteArray file;
+    OpenMode mode = OpenMode::Processa;
+    Corners start;
+    bool ok = false;
+    QString message; // why the image could not be opened
+    NormalisedSheet sheet;
+    double openMs = 0;
+};
+
 // Reads sheet images with one template, as the reading module does for the images of a folder:
 // corners and the expected type and paper carry over from one image to the next.
 class SheetReader
@@ -46,7 +60,19 @@ public:
     void setRoster(const RosterIndex* roster) { m_roster = roster; }
     void setBatch(const BatchNumbers* batch) { m_batch = batch; }
 
+    // open() then readOpened() with the corners carried from the last sheet.
     SheetReading read(const QByteArray& file, OpenMode mode = OpenMode::Processa);
+
+    // Decodes and normalises one image starting from the given corners. It touches nothing the
+    // reader carries, so it may run on other threads while readOpened() goes on.
+    OpenedImage open(const QByteArray& file, OpenMode mode, const Corners& start) const;
+    // Reads an opened image in list order: code, marks and identification, and carries the
+    // corners and the expected type and paper on to the next image. An image opened from other
+    // corners than those now carried is opened again when its outcome depended on them.
+    SheetReading readOpened(OpenedImage opened);
+
+    // The corners of the last sheet that made one, where the next image's search starts.
+    const Corners& carriedCorners() const { return m_corners; }
 
     const ReadingSettings& settings() const { return m_settings; }
 

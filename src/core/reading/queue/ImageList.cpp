@@ -3,6 +3,7 @@
 #include "memtable/MemTableImage.h"
 #include "memtable/TableConform.h"
 #include "reading/identify/Identification.h"
+#include "reading/queue/AcceptedImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +13,6 @@
 namespace corvela::reading {
 
 namespace {
-
-// The order new files enter the list in.
-const QStringList kImageSuffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                 QStringLiteral("bmp")};
 
 FieldDef text(const char* name, quint16 size)
 {
@@ -100,7 +97,7 @@ void ImageList::appendNewFiles()
     // Matched on the suffix without regard to case, as the folder scan of a case-blind file system
     // finds b.JPEG for "*.jpeg"; a name is listed once whatever the patterns it matches.
     const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
-    for (const QString& suffix : kImageSuffixes) {
+    for (const QString& suffix : acceptedImageSuffixes()) {
         for (const QFileInfo& info : files) {
             if (info.suffix().compare(suffix, Qt::CaseInsensitive) != 0 || rowOf(info.fileName()) >= 0)
                 continue;

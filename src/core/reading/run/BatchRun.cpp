@@ -4,6 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
 
 namespace corvela::reading {
 
@@ -25,6 +31,74 @@ QByteArray fileBytes(const QString& path)
     return file.readAll();
 }
 
+// Opens the list's images in order, up to `depth` of them ahead on worker threads while the calling
+// thread reads the ones before; with no depth each image is opened on the calling thread when its
+// turn comes. Besides the one being read, no more than `depth` images are open at a time, whatever
+// the list's length.
+class ImagesAhead
+{
+public:
+    ImagesAhead(const QStringList& files, const SheetReader& reader, int depth)
+        : m_files(files), m_reader(reader), m_depth(depth)
+    {
+        m_pool.setMaxThreadCount(std::max(depth, 1));
+    }
+
+    // What was opened ahead and not taken is dropped: a stopped run reads nothing more.
+    ~ImagesAhead()
+    {
+        m_pool.clear();
+        m_pool.waitForDone();
+    }
+
+    ImagesAhead(const ImagesAhead&) = delete;
+    ImagesAhead& operator=(const ImagesAhead&) = delete;
+
+    OpenedImage next()
+    {
+        if (m_depth == 0)
+            return m_reader.open(fileBytes(m_files.at(m_next++)), OpenMode::Processa,
+                                 m_reader.carriedCorners());
+        fill();
+        std::future<OpenedImage> image = std::move(m_pending.front());
+        m_pending.pop_front();
+        OpenedImage opened = image.get();
+        // Refilled before the caller reads this one, so the workers keep busy meanwhile.
+        fill();
+        return opened;
+    }
+
+private:
+    // The corners carried now are the best guess for the images ahead; the reader opens an image
+    // again should its outcome depend on corners that changed since.
+    void fill()
+    {
+        while (int(m_pending.size()) < m_depth && m_next < m_files.size()) {
+            auto task = std::make_shared<std::packaged_task<OpenedImage()>>(
+                [&reader = m_reader, file = m_files.at(m_next), start = m_reader.carriedCorners()] {
+                    return reader.open(fileBytes(file), OpenMode::Processa, start);
+                });
+            m_pending.push_back(task->get_future());
+            m_pool.start([task] { (*task)(); });
+            ++m_next;
+        }
+    }
+
+    const QStringList& m_files;
+    const SheetReader& m_reader;
+    const int m_depth;
+    qsizetype m_next = 0;
+    std::deque<std::future<OpenedImage>> m_pending;
+    QThreadPool m_pool;
+};
+
+int lookAheadDepth(int lookAhead)
+{
+    if (lookAhead >= 0)
+        return lookAhead;
+    return std::max(QThreadPool::globalInstance()->maxThreadCount(), 1);
+}
+
 } // namespace
 
 QString estimateText(qint64 runningTotalMs, int count, int images)
@@ -39,7 +113,7 @@ QString estimateText(qint64 runningTotalMs, int count, int images)
 }
 
 BatchOutcome processaLote(const QStringList& files, SheetReader& reader, const BatchCallbacks& callbacks,
-                          const std::atomic<bool>& stop)
+                          const std::atomic<bool>& stop, int lookAhead)
 {
     BatchOutcome outcome;
     const int total = int(files.size());
@@ -47,6 +121,7 @@ BatchOutcome processaLote(const QStringList& files, SheetReader& reader, const B
     run.start();
     qint64 runningTotal = 0;
     qint64 previousMs = 0;
+    ImagesAhead images(files, reader, lookAheadDepth(lookAhead));
     for (int row = 0; row < total; ++row) {
         const int count = row + 1;
         QElapsedTimer image;
@@ -59,7 +134,7 @@ BatchOutcome processaLote(const QStringList& files, SheetReader& reader, const B
         if (callbacks.idle)
             callbacks.idle();
         const QString& file = files.at(row);
-        const SheetReading reading = reader.read(fileBytes(file));
+        const SheetReading reading = reader.readOpened(images.next());
         ++outcome.processed;
         if (reading.imageError)
             ++outcome.imageErrors;

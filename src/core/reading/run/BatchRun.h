@@ -51,10 +51,17 @@ struct BatchOutcome
 // times the number of images, in minutes rounded halves to even.
 QString estimateText(qint64 runningTotalMs, int count, int images);
 
+// As many images opened ahead as the global thread pool has threads.
+inline constexpr int kLookAheadAllCores = -1;
+
 // Reads the images of the list in order (the rows not yet saved), saving each sheet that is not held.
 // The stop flag is looked at after each image: the run ends after the image being read and the
 // rest stay unprocessed. An image that cannot be opened is held, not saved, and the run goes on.
+// Up to `lookAhead` images are decoded and normalised ahead on worker threads (0: every image on
+// the calling thread); the reading, the callbacks and the carried corners stay in list order on
+// the calling thread, so the outcome is that of reading one image after the other. Images opened
+// ahead of a stop are dropped unread, and no worker outlives the call.
 BatchOutcome processaLote(const QStringList& files, SheetReader& reader, const BatchCallbacks& callbacks,
-                          const std::atomic<bool>& stop);
+                          const std::atomic<bool>& stop, int lookAhead = kLookAheadAllCores);
 
 } // namespace corvela::reading

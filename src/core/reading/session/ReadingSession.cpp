@@ -1,0 +1,389 @@
+#include "reading/session/ReadingSession.h"
+
+#include "batch/BatchLink.h"
+#include "config/Settings.h"
+#include "notify/NoticeColours.h"
+#include "notify/Notifier.h"
+#include "reading/identify/Activation.h"
+#include "reading/normalise/Normaliser.h"
+#include "reading/queue/ImageFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace corvela::reading {
+
+namespace {
+
+const QString kNoImage = QStringLiteral("não exite imagem para processar");
+const QString kAttention = QStringLiteral("atenção");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+ReadingSession::ReadingSession(data::DataModule& module, Settings& settings, Notifier& notifier,
+                               ModuleStart start)
+    : m_module(module), m_config(settings), m_notifier(notifier), m_start(std::move(start)),
+      m_settings(ReadingSettings::forSheet(m_start.expectedType, m_start.letter, m_start.digitCount,
+                                           m_start.questionCount, m_start.essay)),
+      m_opener(module, notifier, m_start.rootFolder, m_start.reportKey)
+{
+    m_settings.checks = m_start.checks;
+    m_settings.ident.typeCheck = m_start.checks.type;
+}
+
+ReadingSession::~ReadingSession() = default;
+
+Status ReadingSession::start()
+{
+    m_settings.load(m_config);
+    m_onlyUnprocessed = m_config.flag(Settings::general(), QStringLiteral("todas"));
+    m_nextAutomatically = m_config.flag(Settings::config(), QStringLiteral("proximoauto"));
+    auto table = m_start.batchTable();
+    if (!table)
+        return Status::failure(table.error());
+    auto numbers = BatchNumbers::load(m_module, table.value());
+    if (!numbers)
+        return Status::failure(numbers.error());
+    auto roster = RosterIndex::load(m_module, m_start.rosterTable);
+    if (!roster)
+        return Status::failure(roster.error());
+    m_numbers = std::move(numbers).value();
+    m_roster = std::move(roster).value();
+    m_writer = std::make_unique<batch::CardWriter>(batch::BatchLink(m_module), m_start.layout);
+    return Status::success();
+}
+
+Status ReadingSession::openFolder(const QString& folder, const QString& file)
+{
+    if (file.isEmpty()) {
+        m_notifier.avisoModal(QStringLiteral("escolha imagen"), kAttention);
+        return Status::failure(QStringLiteral("escolha imagen"));
+    }
+    const QString imageFolder = withSlash(folder);
+    const QString path = QFileInfo(file).isAbsolute() ? file : imageFolder + file;
+    if (!QFileInfo::exists(path)) {
+        m_notifier.avisoModal(path, QStringLiteral("não localiza"));
+        return Status::failure(path);
+    }
+    m_current.reset();
+    m_currentRow = -1;
+    m_reader.reset();
+    m_config.setText(Settings::config(), QStringLiteral("imagens"), imageFolder);
+    m_list = std::make_unique<ImageList>(imageFolder, m_start.expectedType);
+    m_list->setOnlyUnprocessed(m_onlyUnprocessed);
+
+    if (const Status activated = activate(path); !activated) {
+        m_notifier.aviso(QStringLiteral("não ativa projeto..."), notice::red, 4000);
+        return activated;
+    }
+    m_notifier.aviso(QStringLiteral("Padrão de imagem ") + m_opener.openRef() +
+                         QStringLiteral(" reconhecido"),
+                     notice::green, 2000);
+    return Status::success();
+}
+
+// The chosen image's QR code names the template; the project is active once it is open and the
+// folder's list is built.
+Status ReadingSession::activate(const QString& path)
+{
+    const ListBuild build = m_list->getFilenames();
+    if (!build.unreadable.isEmpty())
+        m_notifier.aviso(build.unreadable, notice::red, 4000);
+    if (!build.saved)
+        m_notifier.aviso(build.saved.error(), notice::red, 4000);
+    if (m_list->table().isEmpty()) {
+        m_notifier.aviso(QStringLiteral("folder vazio"), notice::red, 4000);
+        return Status::failure(QStringLiteral("folder vazio"));
+    }
+    m_currentRow = std::max(0, m_list->rowOf(QFileInfo(path).fileName()));
+
+    const auto shown = abreCartao(fileBytes(path), OpenMode::Display, m_settings.normalise, {}, {});
+    if (!shown) {
+        const QString text = QStringLiteral("não abre ") + QFileInfo(path).fileName();
+        m_notifier.avisoModal(text, QStringLiteral("tente outra imagem"));
+        return Status::failure(text);
+    }
+    IdentState ident = m_settings.ident;
+    ident.typeCheck = m_settings.checks.type;
+    const Activation activation = reading::activate(QrPayload{shown.value().qr.lines}, ident, true);
+    if (!activation.failure.isEmpty()) {
+        m_notifier.aviso(activation.failure, notice::red, 3000);
+        return Status::failure(activation.failure);
+    }
+    m_notifier.aviso(QStringLiteral("Donwload  modelo de Scanner. Espere"), notice::green, 0);
+    if (!m_opener.abremodelo(activation.templateRef, m_start.layout.essay)) {
+        const QString text = QStringLiteral("Modelo de Referência não encontrado Cloud.");
+        m_notifier.aviso(text, notice::red, 3000);
+        return Status::failure(text);
+    }
+    m_notifier.aviso(QStringLiteral("Donwload  modelo de Scanner. Ok"), notice::blue, 1000);
+
+    m_settings.ident.expectedType = activation.expectedType;
+    m_settings.ident.forcedLetter = activation.forcedLetter;
+    m_settings.ident.expectedPaper = activation.expectedPaper;
+    m_reader = std::make_unique<SheetReader>(m_opener.readingTemplate(), m_settings);
+    m_reader->setRoster(&m_roster);
+    m_reader->setBatch(&m_numbers);
+
+    if (activation.dialog) {
+        const ActivationDialog& dialog = *activation.dialog;
+        if (dialog.closeAfterMs > 0)
+            m_notifier.mTempo(dialog.text, dialog.button, dialog.closeAfterMs);
+        else
+            m_notifier.avisoModal(dialog.text, dialog.button);
+    }
+    return Status::success();
+}
+
+bool ReadingSession::refuseWithoutImages(int row)
+{
+    if (m_list && row >= 0 && row < m_list->table().rowCount())
+        return false;
+    m_notifier.avisoModal(kNoImage, kAttention);
+    return true;
+}
+
+bool ReadingSession::refuseInactive()
+{
+    if (!m_opener.isOpen()) {
+        m_notifier.avisoModal(QStringLiteral("Padrão da folha não reconhecido"), kAttention);
+        return true;
+    }
+    if (!active()) {
+        m_notifier.avisoModal(QStringLiteral("Abra alguma imagem válida para ativar projeto"), kAttention);
+        return true;
+    }
+    return false;
+}
+
+SheetReading ReadingSession::readRow(int row)
+{
+    m_currentRow = row;
+    return m_reader->read(fileBytes(m_list->filePath(row)));
+}
+
+Result<SheetReading> ReadingSession::verify(int row)
+{
+    if (refuseWithoutImages(row))
+        return Result<SheetReading>::failure(kNoImage);
+    if (refuseInactive())
+        return Result<SheetReading>::failure(QStringLiteral("projeto não ativo"));
+    m_notifier.aviso(QStringLiteral("Verificando imagem..."), notice::green, 0);
+    m_current = readRow(row);
+    return *m_current;
+}
+
+Result<bool> ReadingSession::processOne(int row)
+{
+    if (refuseWithoutImages(row))
+        return Result<bool>::failure(kNoImage);
+    if (refuseInactive())
+        return Result<bool>::failure(QStringLiteral("projeto não ativo"));
+    m_current = readRow(row);
+    // An image that could not be opened has no letters to give its row.
+    if (!m_current->imageError)
+        (void)m_list->setStatus(row, m_current->letters);
+    if (m_current->held) {
+        m_notifier.aviso(QStringLiteral("erro..."), notice::red, 1000);
+        return false;
+    }
+    auto saved = saveCard();
+    if (!saved)
+        return Result<bool>::failure(saved.error());
+    m_notifier.aviso(QStringLiteral("próximo"), notice::green, 2000);
+    return true;
+}
+
+BatchOutcome ReadingSession::processBatch(const std::atomic<bool>& stop,
+                                          std::function<void(const BatchProgress&)> progress,
+                                          std::function<void()> idle)
+{
+    BatchOutcome outcome;
+    if (!m_list || !active())
+        return outcome;
+    QList<int> rows;
+    QStringList files;
+    const MemTable& table = m_list->table();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (table.text(row, u"ja") == u"n") {
+            rows << row;
+            files << m_list->filePath(row);
+        }
+    }
+    if (rows.isEmpty())
+        return outcome;
+    m_current.reset();
+
+    BatchCallbacks callbacks;
+    callbacks.result = [&](int index, const QString&, const SheetReading& reading) {
+        if (!reading.imageError)
+            (void)m_list->setStatus(rows.at(index), reading.letters);
+    };
+    callbacks.save = [&](int index, const QString&, const SheetReading& reading) -> Status {
+        auto kept = keepCard(rows.at(index), reading);
+        return kept ? Status::success() : Status::failure(kept.error());
+    };
+    callbacks.progress = std::move(progress);
+    callbacks.idle = std::move(idle);
+    outcome = processaLote(files, *m_reader, callbacks, stop);
+
+    if (const Status saved = m_list->save(); !saved)
+        m_notifier.aviso(saved.error(), notice::red, 4000);
+    for (const QString& error : outcome.saveErrors)
+        m_notifier.aviso(error, notice::red, 3000);
+    m_notifier.aviso(outcome.message, notice::green, 3000);
+    // A run the operator stopped leaves the rest for later; a finished one shows the first sheet
+    // held, as "um" would.
+    const QList<int> left = m_list->visibleRows();
+    m_currentRow = left.isEmpty() ? -1 : left.first();
+    if (!outcome.stopped && !left.isEmpty())
+        (void)processOne(left.first());
+    return outcome;
+}
+
+Result<QString> ReadingSession::saveCard()
+{
+    if (!m_current || m_current->imageError || !m_list) {
+        m_notifier.aviso(QStringLiteral("abra e verifique alguma imagem"), notice::red, 2000);
+        return Result<QString>::failure(QStringLiteral("abra e verifique alguma imagem"));
+    }
+    if (essaySheet() && m_opener.essayFlag() == u"n") {
+        const QString text = QStringLiteral("não ativou redação no projeto");
+        m_notifier.mTempo(text, kAttention, 2000);
+        return Result<QString>::failure(text);
+    }
+    auto kept = keepCard(m_currentRow, *m_current);
+    if (!kept) {
+        m_notifier.aviso(kept.error(), notice::red, 3000);
+        return kept;
+    }
+    m_current.reset();
+    return kept;
+}
+
+Result<QString> ReadingSession::keepCard(int row, const SheetReading& reading)
+{
+    if (!m_writer)
+        return Result<QString>::failure(QStringLiteral("lote não aberto"));
+    auto card = salvaCartao(reading, moduleSheet(), *m_writer, m_numbers);
+    if (!card)
+        return Result<QString>::failure(card.error());
+    if (card.value().created) {
+        // A card this module makes takes its own stamp as ngi, where the card writer keeps the
+        // roster's (the rule of manual entry).
+        auto table = m_start.batchTable();
+        auto stamped = batch::BatchLink(m_module).exec(QStringLiteral("update ") + table.value() +
+                                                           QStringLiteral(" set ngi=? where id=?"),
+                                                       {card.value().nfi, card.value().id});
+        if (!stamped)
+            return Result<QString>::failure(stamped.error());
+    }
+    const Identification& student = reading.student;
+    return transfereImage(*m_list, row, student.sheetName.isEmpty() ? student.name : student.sheetName,
+                          student.number);
+}
+
+ModuleSheet ReadingSession::moduleSheet() const
+{
+    return {m_start.sheetIndex, m_start.questionCount, essaySheet(), m_settings.checks.booklet};
+}
+
+bool ReadingSession::essaySheet() const
+{
+    return m_start.essay || (m_opener.isOpen() && m_opener.essaySheet());
+}
+
+Result<QString> ReadingSession::discard(int row)
+{
+    if (!m_list || row < 0 || row >= m_list->table().rowCount())
+        return Result<QString>::failure(kNoImage);
+    auto discarded = discardImage(*m_list, row, m_start.expectedType);
+    if (!discarded) {
+        m_notifier.aviso(discarded.error(), notice::red, 3000);
+        return discarded;
+    }
+    if (row == m_currentRow)
+        m_current.reset();
+    return discarded;
+}
+
+// The "localiza" lookup: the name and the roster letter follow the number typed, while the error
+// rows stay for the operator to settle.
+Identification ReadingSession::lookUp(const QString& number)
+{
+    const ErrorRows errors = m_current ? m_current->student.errors : ErrorRows{};
+    Identification id = localizaAluno(number, errors, m_roster, m_numbers, m_settings.checks.repeated);
+    id.errors = errors;
+    id.errorsCleared = false;
+    if (m_current) {
+        m_current->number = number;
+        m_current->student = id;
+        applyLookup(m_current->letters, id);
+        if (m_list && m_currentRow >= 0)
+            (void)m_list->setStatus(m_currentRow, m_current->letters);
+    }
+    return id;
+}
+
+Result<bool> ReadingSession::reconcile()
+{
+    if (!m_list)
+        return Result<bool>::failure(kNoImage);
+    if (!m_notifier.pergunta(QStringLiteral("atualiza imagens?")))
+        return false;
+    const ListBuild build = m_list->reconcile();
+    if (!build.unreadable.isEmpty())
+        m_notifier.aviso(build.unreadable, notice::red, 4000);
+    if (!build.saved)
+        return Result<bool>::failure(build.saved.error());
+    m_currentRow = m_list->currentAfterFilter(m_currentRow);
+    return true;
+}
+
+Result<bool> ReadingSession::clearList()
+{
+    if (!m_list)
+        return Result<bool>::failure(kNoImage);
+    if (!m_notifier.pergunta(QStringLiteral("limpar cache de imagens processadas?")))
+        return false;
+    m_current.reset();
+    m_currentRow = -1;
+    if (const Status cleared = m_list->clear(); !cleared)
+        return Result<bool>::failure(cleared.error());
+    return true;
+}
+
+void ReadingSession::setOnlyUnprocessed(bool only)
+{
+    m_onlyUnprocessed = only;
+    m_config.setFlag(Settings::general(), QStringLiteral("todas"), only);
+    if (!m_list)
+        return;
+    m_list->setOnlyUnprocessed(only);
+    setCurrentRow(m_list->currentAfterFilter(m_currentRow));
+}
+
+void ReadingSession::setCurrentRow(int row)
+{
+    if (row != m_currentRow)
+        m_current.reset();
+    m_currentRow = row;
+}
+
+templates::ReadingTemplate* ReadingSession::openTemplate()
+{
+    return m_opener.isOpen() ? &m_opener.readingTemplate() : nullptr;
+}
+
+} // namespace corvela::reading

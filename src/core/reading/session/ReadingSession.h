@@ -1,0 +1,107 @@
+#pragma once
+
+#include "batch/CardWriter.h"
+#include "common/Result.h"
+#include "reading/TemplateOpener.h"
+#include "reading/identify/RosterIndex.h"
+#include "reading/pipeline/ReadingSettings.h"
+#include "reading/pipeline/SheetReader.h"
+#include "reading/queue/ImageList.h"
+#include "reading/run/BatchRun.h"
+#include "reading/run/CardSave.h"
+#include "reading/session/ModuleStart.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvela {
+class Notifier;
+class Settings;
+namespace data {
+class DataModule;
+}
+} // namespace corvela
+
+namespace corvela::reading {
+
+// The reading module without its window: the folder of images and its list, the project activated
+// by a sheet's QR code, and the three ways of reading (check one, process one, process the list),
+// with the sheet under review until it is saved, thrown away or another image is read.
+class ReadingSession
+{
+public:
+    ReadingSession(data::DataModule& module, Settings& settings, Notifier& notifier, ModuleStart start);
+    ~ReadingSession();
+
+    // The module's start: the operator's switches, the batch's numbers and the roster.
+    Status start();
+
+    // Opens the folder with the image the operator chose: the list of its images and the project,
+    // activated by that image's QR code.
+    Status openFolder(const QString& folder, const QString& file);
+    bool active() const { return m_reader != nullptr; }
+
+    // Reads the image of a list row without saving anything; the sheet stays for review.
+    Result<SheetReading> verify(int row);
+    // Reads the image of a list row and saves its card when nothing holds it; true when saved.
+    Result<bool> processOne(int row);
+    // Reads every row not yet saved, saving the sheets nothing holds, until the list ends or the
+    // stop flag is seen after an image. The first sheet left is then read for review.
+    BatchOutcome processBatch(const std::atomic<bool>& stop,
+                              std::function<void(const BatchProgress&)> progress = {},
+                              std::function<void()> idle = {});
+    // Saves the sheet under review as it now stands; returns the image's new name.
+    Result<QString> saveCard();
+    // Throws the image of a row away; returns its new name.
+    Result<QString> discard(int row);
+    // The roster lookup of a typed number; the sheet under review takes the student found.
+    Identification lookUp(const QString& number);
+    // Each asks the operator first; false when the answer was no.
+    Result<bool> reconcile();
+    Result<bool> clearList();
+    void setOnlyUnprocessed(bool only);
+    bool onlyUnprocessed() const { return m_onlyUnprocessed; }
+    // "proximo auto": after a clean card saved by processOne the next image follows.
+    bool nextAutomatically() const { return m_nextAutomatically; }
+
+    // The sheet under review, edited in place by the review panel; null when there is none.
+    SheetReading* current() { return m_current ? &*m_current : nullptr; }
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);
+    templates::ReadingTemplate* openTemplate();
+    MarkSettings markSettings() const { return m_settings.marks; }
+    const ReadingSettings& readingSettings() const { return m_settings; }
+    const ImageList* list() const { return m_list.get(); }
+    const ModuleStart& moduleStart() const { return m_start; }
+    QString templateRef() const { return m_opener.isOpen() ? m_opener.openRef() : QString(); }
+
+private:
+    Status activate(const QString& path);
+    bool refuseWithoutImages(int row);
+    bool refuseInactive();
+    SheetReading readRow(int row);
+    // Writes the card of a read sheet and gives its image the student's name.
+    Result<QString> keepCard(int row, const SheetReading& reading);
+    ModuleSheet moduleSheet() const;
+    bool essaySheet() const;
+
+    data::DataModule& m_module;
+    Settings& m_config;
+    Notifier& m_notifier;
+    ModuleStart m_start;
+    ReadingSettings m_settings;
+    TemplateOpener m_opener;
+    RosterIndex m_roster;
+    BatchNumbers m_numbers;
+    std::unique_ptr<batch::CardWriter> m_writer;
+    std::unique_ptr<ImageList> m_list;
+    std::unique_ptr<SheetReader> m_reader;
+    std::optional<SheetReading> m_current;
+    int m_currentRow = -1;
+    bool m_onlyUnprocessed = true;
+    bool m_nextAutomatically = false;
+};
+
+} // namespace corvela::reading

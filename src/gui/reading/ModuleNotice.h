@@ -1,0 +1,66 @@
+#pragma once
+
+#include "notify/Notifier.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QTimer>
+
+namespace corvela {
+
+// The notice line of the reading module's bottom panel: the panel takes the colour named by the
+// message and goes back to its own colour when the notice's time is up.
+class ModuleNotice : public QLabel
+{
+    Q_OBJECT
+
+public:
+    static const QColor kIdle;
+
+    explicit ModuleNotice(QWidget* parent = nullptr);
+
+    // A duration of 0 keeps the notice until the next one.
+    void showNotice(const QString& message, const QString& colour, int durationMs);
+    QColor background() const { return m_background; }
+    QColor textColour() const { return m_text; }
+
+    // The panel colour and text colour of a colour name, compared upper-cased.
+    static std::pair<QColor, QColor> coloursOf(const QString& name);
+
+private:
+    void paint(const QColor& background, const QColor& text);
+
+    QTimer m_timer;
+    QColor m_background;
+    QColor m_text;
+};
+
+// The module's notices go to its own notice line; dialogs, questions and the wait cover stay the
+// program's.
+class ModuleNotifier : public Notifier
+{
+public:
+    ModuleNotifier(ModuleNotice& notice, Notifier& program) : m_notice(notice), m_program(program) {}
+
+    void aviso(const QString& message, const QString& colour, int durationMs) override
+    {
+        m_notice.showNotice(message, colour, durationMs);
+    }
+    void avisoModal(const QString& message, const QString& caption) override
+    {
+        m_program.avisoModal(message, caption);
+    }
+    bool pergunta(const QString& question) override { return m_program.pergunta(question); }
+    void mTempo(const QString& message, const QString& caption, int durationMs) override
+    {
+        m_program.mTempo(message, caption, durationMs);
+    }
+    void tampa(bool show) override { m_program.tampa(show); }
+    void tone(int frequencyHz, int durationMs) override { m_program.tone(frequencyHz, durationMs); }
+
+private:
+    ModuleNotice& m_notice;
+    Notifier& m_program;
+};
+
+} // namespace corvela

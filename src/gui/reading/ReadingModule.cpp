@@ -1,0 +1,283 @@
+#include "reading/ReadingModule.h"
+
+#include "reading/ImageListModel.h"
+#include "reading/ModuleNotice.h"
+#include "reading/ProgressPanel.h"
+#include "reading/session/ReadingSession.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace corvela {
+
+namespace {
+
+constexpr int kStartDelayMs = 300;
+constexpr int kClockMs = 2000;
+
+QPushButton* button(QWidget* parent, QLayout* layout, const QString& caption, const QString& name)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    layout->addWidget(b);
+    return b;
+}
+
+void step(QWidget* parent, QLayout* layout, const QString& text, const QString& name)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    layout->addWidget(label);
+}
+
+} // namespace
+
+ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notifier& notifier,
+                             reading::ModuleStart start, QWidget* parent)
+    : QWidget(parent), m_notice(new ModuleNotice(this)), m_model(new ImageListModel(this)),
+      m_grid(new QTableView(this)), m_progress(new ProgressPanel(this)), m_reviewHost(new QWidget(this)),
+      m_sourcesHost(new QWidget(this)), m_clock(new QLabel(this)), m_folder(new QLabel(this)),
+      m_count(new QLabel(this))
+{
+    setObjectName(QStringLiteral("TMScan"));
+    setAutoFillBackground(true);
+    m_notifier = std::make_unique<ModuleNotifier>(*m_notice, notifier);
+    m_session = std::make_unique<reading::ReadingSession>(module, settings, *m_notifier, std::move(start));
+
+    m_grid->setObjectName(QStringLiteral("GridImage"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_reviewHost->setObjectName(QStringLiteral("reviewHost"));
+    m_sourcesHost->setObjectName(QStringLiteral("sourcesHost"));
+    m_clock->setObjectName(QStringLiteral("Lrelogio"));
+    m_folder->setObjectName(QStringLiteral("Lfolder"));
+    m_count->setObjectName(QStringLiteral("Lcontador"));
+
+    auto* bar = new QWidget(this);
+    buildButtons(bar);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(m_folder);
+    listColumn->addWidget(m_grid, 1);
+    listColumn->addWidget(m_count);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(m_sourcesHost);
+    middle->addLayout(listColumn, 1);
+    middle->addWidget(m_reviewHost, 2);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_notice, 1);
+    bottom->addWidget(m_clock);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bar);
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+
+    m_progress->hide();
+    connect(m_progress, &ProgressPanel::stopRequested, this, &ReadingModule::stop);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& index) {
+                if (m_running)
+                    return;
+                m_session->setCurrentRow(m_model->listRow(index.row()));
+                emit sheetChanged();
+            });
+
+    showClock();
+    connect(&m_clockTimer, &QTimer::timeout, this, &ReadingModule::showClock);
+    m_clockTimer.start(kClockMs);
+    QTimer::singleShot(kStartDelayMs, this, &ReadingModule::start);
+}
+
+ReadingModule::~ReadingModule() = default;
+
+void ReadingModule::buildButtons(QWidget* bar)
+{
+    auto* row = new QHBoxLayout(bar);
+    step(bar, row, QStringLiteral("1º"), QStringLiteral("Lpasso1"));
+    m_open = button(bar, row, QStringLiteral("Imagens"), QStringLiteral("BabreImagens"));
+    step(bar, row, QStringLiteral("2º"), QStringLiteral("Lpasso2"));
+    m_verify = button(bar, row, QStringLiteral("Verifica"), QStringLiteral("Bverifica"));
+    m_one = button(bar, row, QStringLiteral("um"), QStringLiteral("Bum"));
+    step(bar, row, QStringLiteral("3º"), QStringLiteral("Lpasso3"));
+    m_batch = button(bar, row, QStringLiteral("processa"), QStringLiteral("b_processalote"));
+    m_save = button(bar, row, QStringLiteral("gravar cartão"), QStringLiteral("Bgravacartao"));
+    m_all = button(bar, row, QStringLiteral("não processadas"), QStringLiteral("Btodas"));
+    m_reconcile = button(bar, row, QStringLiteral("conciliar cadastro lote"), QStringLiteral("Bconcilia"));
+    m_clear = button(bar, row, QStringLiteral("limpar lista"), QStringLiteral("Blimpa"));
+    m_trash = button(bar, row, QStringLiteral("Joga imagem lixo"), QStringLiteral("B_TRASH"));
+    row->addStretch(1);
+    m_close = button(bar, row, QStringLiteral("fecha"), QStringLiteral("Bfecha"));
+
+    m_all->setCheckable(true);
+    m_save->setEnabled(false);
+    connect(m_open, &QPushButton::clicked, this, &ReadingModule::chooseFolder);
+    connect(m_verify, &QPushButton::clicked, this, &ReadingModule::verify);
+    connect(m_one, &QPushButton::clicked, this, &ReadingModule::processOne);
+    connect(m_batch, &QPushButton::clicked, this, &ReadingModule::processBatch);
+    connect(m_save, &QPushButton::clicked, this, &ReadingModule::saveCard);
+    connect(m_all, &QPushButton::toggled, this, &ReadingModule::setOnlyUnprocessed);
+    connect(m_reconcile, &QPushButton::clicked, this, &ReadingModule::reconcile);
+    connect(m_clear, &QPushButton::clicked, this, &ReadingModule::clearList);
+    connect(m_trash, &QPushButton::clicked, this, &ReadingModule::discard);
+    connect(m_close, &QPushButton::clicked, this, &ReadingModule::closed);
+}
+
+void ReadingModule::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (const Status started = m_session->start(); !started)
+        m_notice->showNotice(started.error(), QStringLiteral("vermelho"), 0);
+    const QSignalBlocker blocker(m_all);
+    m_all->setChecked(m_session->onlyUnprocessed());
+    m_all->setText(m_session->onlyUnprocessed() ? QStringLiteral("não processadas")
+                                                : QStringLiteral("mostra todas"));
+}
+
+void ReadingModule::showClock()
+{
+    m_clock->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+int ReadingModule::currentRow() const
+{
+    return m_model->listRow(m_grid->currentIndex().row());
+}
+
+bool ReadingModule::openFolder(const QString& folder, const QString& file)
+{
+    start();
+    const bool opened = m_session->openFolder(folder, file).ok();
+    m_folder->setText(m_session->list() ? m_session->list()->folder() : QString());
+    m_model->setList(m_session->list());
+    refreshList();
+    return opened;
+}
+
+// Until the folder browser is wired in, a file dialog stands for it.
+void ReadingModule::chooseFolder()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("escolha imagen"), QString(),
+                                                      QStringLiteral("imagens (*.jpg *.jpeg *.png *.bmp)"));
+    if (!file.isEmpty())
+        openFolder(QFileInfo(file).absolutePath(), file);
+}
+
+void ReadingModule::verify()
+{
+    if (m_session->verify(currentRow()).ok())
+        m_save->setEnabled(true);
+    emit sheetChanged();
+}
+
+void ReadingModule::processOne()
+{
+    const auto processed = m_session->processOne(currentRow());
+    m_save->setEnabled(processed.ok() && !processed.value());
+    refreshList();
+    emit sheetChanged();
+}
+
+void ReadingModule::processBatch()
+{
+    if (m_running)
+        return;
+    setRunning(true);
+    m_stop = false;
+    m_progress->begin();
+    m_progress->setGeometry(rect().adjusted(width() / 4, height() / 4, -width() / 4, -height() / 4));
+    m_progress->show();
+    m_progress->raise();
+    // The run stays on this thread; the events served between images let "I" be pressed.
+    const reading::BatchOutcome outcome = m_session->processBatch(
+        m_stop, [this](const reading::BatchProgress& p) { m_progress->showProgress(p); },
+        [] { QCoreApplication::processEvents(); });
+    m_progress->finish(outcome);
+    m_progress->hide();
+    setRunning(false);
+    m_save->setEnabled(m_session->current() != nullptr);
+    refreshList();
+    emit sheetChanged();
+}
+
+void ReadingModule::stop()
+{
+    m_stop = true;
+}
+
+void ReadingModule::setRunning(bool running)
+{
+    m_running = running;
+    for (QPushButton* b :
+         {m_open, m_verify, m_one, m_batch, m_save, m_all, m_reconcile, m_clear, m_trash, m_close})
+        b->setEnabled(!running);
+}
+
+void ReadingModule::saveCard()
+{
+    if (m_session->saveCard().ok())
+        m_save->setEnabled(false);
+    refreshList();
+    emit sheetChanged();
+}
+
+void ReadingModule::discard()
+{
+    if (!m_session->discard(currentRow()).ok())
+        return;
+    m_save->setEnabled(false);
+    refreshList();
+    emit sheetChanged();
+}
+
+void ReadingModule::reconcile()
+{
+    (void)m_session->reconcile();
+    refreshList();
+}
+
+void ReadingModule::clearList()
+{
+    (void)m_session->clearList();
+    refreshList();
+    emit sheetChanged();
+}
+
+void ReadingModule::setOnlyUnprocessed(bool only)
+{
+    m_session->setOnlyUnprocessed(only);
+    m_all->setText(only ? QStringLiteral("não processadas") : QStringLiteral("mostra todas"));
+    refreshList();
+}
+
+void ReadingModule::selectRow(int listRow)
+{
+    const int row = m_model->gridRow(listRow);
+    if (row >= 0)
+        m_grid->setCurrentIndex(m_model->index(row, 0));
+}
+
+void ReadingModule::refreshList()
+{
+    const int current = m_session->currentRow();
+    m_model->refresh();
+    m_count->setText(m_model->countText());
+    const int row = m_model->gridRow(current);
+    const QSignalBlocker blocker(m_grid->selectionModel());
+    m_grid->setCurrentIndex(row >= 0 ? m_model->index(row, 0) : m_model->index(0, 0));
+    if (row < 0 && m_model->rowCount() > 0)
+        m_session->setCurrentRow(m_model->listRow(0));
+}
+
+} // namespace corvela

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "reading/run/BatchRun.h"
+#include "reading/session/ModuleStart.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace corvela {
+
+class ImageListModel;
+class ModuleNotice;
+class ModuleNotifier;
+class Notifier;
+class ProgressPanel;
+class Settings;
+namespace data {
+class DataModule;
+}
+namespace reading {
+class ReadingSession;
+}
+
+// The reading module's window ("ler folhas"): the folder's image list, the buttons that check,
+// process and save, the progress panel of a batch and the module's notice line. The review panel
+// and the image sources are placed into reviewHost() and sourcesHost() by whoever builds the module.
+class ReadingModule : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ReadingModule(data::DataModule& module, Settings& settings, Notifier& notifier,
+                  reading::ModuleStart start, QWidget* parent = nullptr);
+    ~ReadingModule() override;
+
+    reading::ReadingSession& session() { return *m_session; }
+    ModuleNotice* notice() const { return m_notice; }
+    ImageListModel* imageModel() const { return m_model; }
+    QTableView* imageGrid() const { return m_grid; }
+    ProgressPanel* progressPanel() const { return m_progress; }
+    QWidget* reviewHost() const { return m_reviewHost; }
+    QWidget* sourcesHost() const { return m_sourcesHost; }
+    bool running() const { return m_running; }
+    // The list row of the grid's current row, -1 when none.
+    int currentRow() const;
+
+public slots:
+    // The module's start: the switches, the batch's numbers and the roster. Runs once, 300 ms
+    // after the module is built, or earlier when called.
+    void start();
+    // Opens the folder with the chosen image and shows its list.
+    bool openFolder(const QString& folder, const QString& file);
+    void chooseFolder();
+    void verify();
+    void processOne();
+    void processBatch();
+    void stop();
+    void saveCard();
+    void discard();
+    void reconcile();
+    void clearList();
+    void setOnlyUnprocessed(bool only);
+    void selectRow(int listRow);
+    // The list changed under the grid (a review saved a card, a source added images).
+    void refreshList();
+
+signals:
+    void closed();
+    // A sheet was read, saved, thrown away, or another row became current: the review panel
+    // shows session().current().
+    void sheetChanged();
+
+private:
+    void buildButtons(QWidget* bar);
+    void setRunning(bool running);
+    void showClock();
+
+    std::unique_ptr<ModuleNotifier> m_notifier;
+    std::unique_ptr<reading::ReadingSession> m_session;
+    ModuleNotice* m_notice;
+    ImageListModel* m_model;
+    QTableView* m_grid;
+    ProgressPanel* m_progress;
+    QWidget* m_reviewHost;
+    QWidget* m_sourcesHost;
+    QLabel* m_clock;
+    QLabel* m_folder;
+    QLabel* m_count;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_verify = nullptr;
+    QPushButton* m_one = nullptr;
+    QPushButton* m_batch = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_all = nullptr;
+    QPushButton* m_reconcile = nullptr;
+    QPushButton* m_clear = nullptr;
+    QPushButton* m_trash = nullptr;
+    QPushButton* m_close = nullptr;
+    QTimer m_clockTimer;
+    std::atomic<bool> m_stop = false;
+    bool m_started = false;
+    bool m_running = false;
+};
+
+} // namespace corvela

@@ -1,0 +1,91 @@
+#include "core/data/ScratchDatabase.h"
+#include "reading/review/NameSearch.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace corvela;
+using namespace corvela::reading;
+
+namespace {
+
+const QString kConnection = QStringLiteral("review_search");
+const QString kTable = QStringLiteral("cad_turma");
+
+} // namespace
+
+class TestReviewNameSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void typedWordsFilterTheRoster_data();
+    void typedWordsFilterTheRoster();
+
+private:
+    test::ScratchDatabase m_db;
+    bool m_ready = false;
+};
+
+void TestReviewNameSearch::initTestCase()
+{
+    if (!m_db.create())
+        QSKIP("no test database server (CORVELA_TEST_DB_SOCKET)");
+    QVERIFY(
+        m_db.run(QStringLiteral("create table cad_turma (nome varchar(60), na varchar(20), ngi varchar(10), "
+                                "fr varchar(10), gr varchar(10), sl varchar(10))")));
+    QVERIFY(m_db.run(QStringLiteral(
+        "insert into cad_turma (nome, na) values ('Bruno Souza', '0201'), ('Ana Maria Souza', '0102'), "
+        "('Maria Bruna', '0305'), ('Carlos d''Avila', '0400'), ('Anderson', '0500')")));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConnection);
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + qEnvironmentVariable("CORVELA_TEST_DB_SOCKET"));
+    db.setUserName(QStringLiteral("root"));
+    db.setDatabaseName(m_db.name());
+    QVERIFY(db.open());
+    m_ready = true;
+}
+
+void TestReviewNameSearch::cleanupTestCase()
+{
+    if (QSqlDatabase::contains(kConnection)) {
+        QSqlDatabase::database(kConnection).close();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+}
+
+void TestReviewNameSearch::typedWordsFilterTheRoster_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("nothing: everyone by name")
+        << "  " << QStringList{"Ana Maria Souza", "Anderson", "Bruno Souza", "Carlos d'Avila", "Maria Bruna"};
+    QTest::newRow("one word") << "souza" << QStringList{"Ana Maria Souza", "Bruno Souza"};
+    QTest::newRow("every word must match") << "  maria   souza " << QStringList{"Ana Maria Souza"};
+    QTest::newRow("words in any order") << "brun mar" << QStringList{"Maria Bruna"};
+    QTest::newRow("part of a word") << "and" << QStringList{"Anderson"};
+    QTest::newRow("a quote is a letter") << "d'avila" << QStringList{"Carlos d'Avila"};
+    QTest::newRow("quotes do not escape") << "x' or '1'='1" << QStringList();
+}
+
+void TestReviewNameSearch::typedWordsFilterTheRoster()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    QVERIFY(m_ready);
+    const auto built = nameSearchQuery(kTable, typed);
+    QVERIFY2(built, qPrintable(built.error()));
+    QSqlQuery query(QSqlDatabase::database(kConnection));
+    QVERIFY(query.prepare(built.value().sql));
+    for (const QString& value : built.value().binds)
+        query.addBindValue(value);
+    QVERIFY(query.exec());
+    QStringList found;
+    while (query.next())
+        found << query.value(QStringLiteral("nome")).toString();
+    QCOMPARE(found, names);
+}
+
+QTEST_GUILESS_MAIN(TestReviewNameSearch)
+#include "tst_reviewnamesearch.moc"
