@@ -190,7 +190,7 @@ void TestReadingModule::controlsAndNoticeRouting()
     for (const char* name : {"BabreImagens", "Bverifica", "Bum", "b_processalote", "Bgravacartao", "Btodas",
                              "Bconcilia", "Blimpa", "B_TRASH", "Bfecha"})
         QVERIFY2(m->findChild<QPushButton*>(QLatin1String(name)), name);
-    QVERIFY(m->reviewHost() && m->sourcesHost());
+    QVERIFY(m->review() && m->folderBrowser() && m->phonePanel());
     QVERIFY(!m->findChild<QPushButton*>(QStringLiteral("Bgravacartao"))->isEnabled());
 
     // Dialogs are the program's; notices go to the module's own line.

@@ -93,6 +93,9 @@ Result<SavedCard> CardWriter::merge(const QString& table, const CardEntry& entry
     } else {
         card.created = true;
         card.nfi = m_stamps.next();
+        // A card the reading module makes takes its own stamp as ngi; manual entry keeps the roster's.
+        if (!entry.manual)
+            ngi = card.nfi;
     }
     tipo = markPosition(tipo, u'.', entry.sheet, project::sheetLetter(entry.sheet));
     cad = markPosition(cad, u'0', entry.sheet, entry.booklet);

@@ -1,15 +1,22 @@
 #include "reading/ReadingModule.h"
 
+#include "config/Settings.h"
+#include "data/Role.h"
 #include "reading/ImageListModel.h"
 #include "reading/ModuleNotice.h"
 #include "reading/ProgressPanel.h"
+#include "reading/review/ReviewPanel.h"
+#include "reading/review/SheetViewer.h"
 #include "reading/session/ReadingSession.h"
+#include "reading/sources/FolderBrowser.h"
+#include "reading/sources/PdfExtractorWindow.h"
+#include "reading/sources/PhonePanel.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -42,15 +49,26 @@ void step(QWidget* parent, QLayout* layout, const QString& text, const QString& 
 
 ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notifier& notifier,
                              reading::ModuleStart start, QWidget* parent)
-    : QWidget(parent), m_notice(new ModuleNotice(this)), m_model(new ImageListModel(this)),
-      m_grid(new QTableView(this)), m_progress(new ProgressPanel(this)), m_reviewHost(new QWidget(this)),
-      m_sourcesHost(new QWidget(this)), m_clock(new QLabel(this)), m_folder(new QLabel(this)),
+    : QWidget(parent), m_settings(settings), m_notice(new ModuleNotice(this)),
+      m_model(new ImageListModel(this)), m_grid(new QTableView(this)), m_progress(new ProgressPanel(this)),
+      m_clock(new QLabel(this)), m_time(new QLabel(this)), m_folder(new QLabel(this)),
       m_count(new QLabel(this))
 {
     setObjectName(QStringLiteral("TMScan"));
     setAutoFillBackground(true);
     m_notifier = std::make_unique<ModuleNotifier>(*m_notice, notifier);
+    const QString client = start.layout.clientCode;
+    const QString sheet = start.expectedType;
+    const QString roster = start.rosterTable;
     m_session = std::make_unique<reading::ReadingSession>(module, settings, *m_notifier, std::move(start));
+    m_review = new ReviewPanel(*m_notifier, this);
+    m_review->setRoster(data::connectionName(data::Role::Data), roster);
+    m_browser = new reading::FolderBrowser(*m_notifier, this);
+    m_browser->hide();
+    m_phone = new reading::PhonePanel(module, settings, *m_notifier, this);
+    m_phone->setClient(client);
+    m_phone->setSheet(sheet);
+    m_phone->hide();
 
     m_grid->setObjectName(QStringLiteral("GridImage"));
     m_grid->setModel(m_model);
@@ -58,8 +76,7 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    m_reviewHost->setObjectName(QStringLiteral("reviewHost"));
-    m_sourcesHost->setObjectName(QStringLiteral("sourcesHost"));
+    m_time->setObjectName(QStringLiteral("Ltempo"));
     m_clock->setObjectName(QStringLiteral("Lrelogio"));
     m_folder->setObjectName(QStringLiteral("Lfolder"));
     m_count->setObjectName(QStringLiteral("Lcontador"));
@@ -71,11 +88,13 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
     listColumn->addWidget(m_grid, 1);
     listColumn->addWidget(m_count);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(m_sourcesHost);
+    middle->addWidget(m_browser, 1);
+    middle->addWidget(m_phone, 1);
     middle->addLayout(listColumn, 1);
-    middle->addWidget(m_reviewHost, 2);
+    middle->addWidget(m_review, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_notice, 1);
+    bottom->addWidget(m_time);
     bottom->addWidget(m_clock);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);
@@ -91,6 +110,7 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
                 m_session->setCurrentRow(m_model->listRow(index.row()));
                 emit sheetChanged();
             });
+    connectReview();
 
     showClock();
     connect(&m_clockTimer, &QTimer::timeout, this, &ReadingModule::showClock);
@@ -110,26 +130,67 @@ void ReadingModule::buildButtons(QWidget* bar)
     m_one = button(bar, row, QStringLiteral("um"), QStringLiteral("Bum"));
     step(bar, row, QStringLiteral("3º"), QStringLiteral("Lpasso3"));
     m_batch = button(bar, row, QStringLiteral("processa"), QStringLiteral("b_processalote"));
-    m_save = button(bar, row, QStringLiteral("gravar cartão"), QStringLiteral("Bgravacartao"));
     m_all = button(bar, row, QStringLiteral("não processadas"), QStringLiteral("Btodas"));
     m_reconcile = button(bar, row, QStringLiteral("conciliar cadastro lote"), QStringLiteral("Bconcilia"));
     m_clear = button(bar, row, QStringLiteral("limpar lista"), QStringLiteral("Blimpa"));
     m_trash = button(bar, row, QStringLiteral("Joga imagem lixo"), QStringLiteral("B_TRASH"));
+    m_pdfButton = button(bar, row, QStringLiteral("PDF"), QStringLiteral("Bpdf"));
+    m_phoneButton = button(bar, row, QStringLiteral("download"), QStringLiteral("BdownFolhas"));
     row->addStretch(1);
     m_close = button(bar, row, QStringLiteral("fecha"), QStringLiteral("Bfecha"));
 
     m_all->setCheckable(true);
-    m_save->setEnabled(false);
     connect(m_open, &QPushButton::clicked, this, &ReadingModule::chooseFolder);
     connect(m_verify, &QPushButton::clicked, this, &ReadingModule::verify);
     connect(m_one, &QPushButton::clicked, this, &ReadingModule::processOne);
     connect(m_batch, &QPushButton::clicked, this, &ReadingModule::processBatch);
-    connect(m_save, &QPushButton::clicked, this, &ReadingModule::saveCard);
     connect(m_all, &QPushButton::toggled, this, &ReadingModule::setOnlyUnprocessed);
     connect(m_reconcile, &QPushButton::clicked, this, &ReadingModule::reconcile);
     connect(m_clear, &QPushButton::clicked, this, &ReadingModule::clearList);
     connect(m_trash, &QPushButton::clicked, this, &ReadingModule::discard);
+    connect(m_pdfButton, &QPushButton::clicked, this, &ReadingModule::extractPdf);
+    connect(m_phoneButton, &QPushButton::clicked, m_phone, &reading::PhonePanel::toggle);
     connect(m_close, &QPushButton::clicked, this, &ReadingModule::closed);
+}
+
+void ReadingModule::connectReview()
+{
+    m_review->setSaveEnabled(false);
+    connect(this, &ReadingModule::sheetChanged, this, &ReadingModule::showSheet);
+    connect(m_review, &ReviewPanel::saveRequested, this, &ReadingModule::saveCard);
+    connect(m_review, &ReviewPanel::numberEntered, this, &ReadingModule::lookUp);
+    connect(m_review, &ReviewPanel::referenceToggled, this,
+            [this](bool on) { m_settings.setFlag(Settings::config(), QStringLiteral("ArrumaRef"), on); });
+    connect(m_browser, &reading::FolderBrowser::fileChosen, this,
+            [this](const QString& folder, const QString& file) {
+                m_browser->hide();
+                openFolder(folder, QDir(folder).filePath(file));
+            });
+    connect(m_phone, &reading::PhonePanel::imageChosen, this, [this](const QByteArray& jpeg) {
+        m_review->viewer()->setImage(QImage::fromData(jpeg));
+        m_review->viewer()->show();
+    });
+    connect(m_phone, &reading::PhonePanel::testRequested, this, &ReadingModule::testPhoneImage);
+}
+
+void ReadingModule::showSheet()
+{
+    reading::SheetReading* sheet = m_session->current();
+    if (!sheet) {
+        m_review->clearSheet();
+        return;
+    }
+    m_review->showSheet(sheet, m_session->openTemplate(), m_session->markSettings(),
+                        m_session->readingSettings().checks);
+    m_time->setText(QStringLiteral("proc: ") + QString::number(qRound(sheet->totalMs)) +
+                    QStringLiteral(" ms"));
+}
+
+void ReadingModule::takeAdjustments()
+{
+    if (!m_review->keepAdjustments())
+        m_review->resetAdjustments();
+    m_session->setAdjustments(m_review->adjustedMarks());
 }
 
 void ReadingModule::start()
@@ -165,26 +226,47 @@ bool ReadingModule::openFolder(const QString& folder, const QString& file)
     return opened;
 }
 
-// Until the folder browser is wired in, a file dialog stands for it.
 void ReadingModule::chooseFolder()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("escolha imagen"), QString(),
-                                                      QStringLiteral("imagens (*.jpg *.jpeg *.png *.bmp)"));
-    if (!file.isEmpty())
-        openFolder(QFileInfo(file).absolutePath(), file);
+    m_session->clearCurrent();
+    emit sheetChanged();
+    m_phone->hide();
+    m_browser->setFolder(m_settings.text(Settings::config(), QStringLiteral("imagens")));
+    m_browser->show();
+}
+
+void ReadingModule::extractPdf()
+{
+    if (!m_pdf) {
+        m_pdf = new reading::PdfExtractorWindow(*m_notifier, this);
+        m_pdf->setWindowFlag(Qt::Window);
+    }
+    m_pdf->setStartFolder(m_session->list() ? m_session->list()->folder()
+                                            : m_settings.text(Settings::config(), QStringLiteral("imagens")));
+    m_pdf->show();
+    m_pdf->choosePdf();
+}
+
+void ReadingModule::testPhoneImage(const QByteArray& jpeg)
+{
+    takeAdjustments();
+    (void)m_session->testImage(jpeg);
+    m_review->setSaveEnabled(false);
+    emit sheetChanged();
 }
 
 void ReadingModule::verify()
 {
-    if (m_session->verify(currentRow()).ok())
-        m_save->setEnabled(true);
+    takeAdjustments();
+    m_review->setSaveEnabled(m_session->verify(currentRow()).ok());
     emit sheetChanged();
 }
 
 void ReadingModule::processOne()
 {
+    takeAdjustments();
     const auto processed = m_session->processOne(currentRow());
-    m_save->setEnabled(processed.ok() && !processed.value());
+    m_review->setSaveEnabled(processed.ok() && !processed.value());
     refreshList();
     emit sheetChanged();
 }
@@ -193,6 +275,7 @@ void ReadingModule::processBatch()
 {
     if (m_running)
         return;
+    takeAdjustments();
     setRunning(true);
     m_stop = false;
     m_progress->begin();
@@ -206,7 +289,7 @@ void ReadingModule::processBatch()
     m_progress->finish(outcome);
     m_progress->hide();
     setRunning(false);
-    m_save->setEnabled(m_session->current() != nullptr);
+    m_review->setSaveEnabled(m_session->current() != nullptr);
     refreshList();
     emit sheetChanged();
 }
@@ -219,15 +302,16 @@ void ReadingModule::stop()
 void ReadingModule::setRunning(bool running)
 {
     m_running = running;
-    for (QPushButton* b :
-         {m_open, m_verify, m_one, m_batch, m_save, m_all, m_reconcile, m_clear, m_trash, m_close})
+    for (QPushButton* b : {m_open, m_verify, m_one, m_batch, m_all, m_reconcile, m_clear, m_trash,
+                           m_pdfButton, m_phoneButton, m_close})
         b->setEnabled(!running);
+    m_review->setSaveEnabled(!running);
 }
 
 void ReadingModule::saveCard()
 {
     if (m_session->saveCard().ok())
-        m_save->setEnabled(false);
+        m_review->setSaveEnabled(false);
     refreshList();
     emit sheetChanged();
 }
@@ -236,7 +320,15 @@ void ReadingModule::discard()
 {
     if (!m_session->discard(currentRow()).ok())
         return;
-    m_save->setEnabled(false);
+    m_review->setSaveEnabled(false);
+    refreshList();
+    emit sheetChanged();
+}
+
+void ReadingModule::lookUp(const QString& number)
+{
+    (void)m_session->lookUp(number);
+    m_review->setSaveEnabled(true);
     refreshList();
     emit sheetChanged();
 }

@@ -20,17 +20,21 @@ class ModuleNotice;
 class ModuleNotifier;
 class Notifier;
 class ProgressPanel;
+class ReviewPanel;
 class Settings;
 namespace data {
 class DataModule;
 }
 namespace reading {
+class FolderBrowser;
+class PdfExtractorWindow;
+class PhonePanel;
 class ReadingSession;
-}
+} // namespace reading
 
-// The reading module's window ("ler folhas"): the folder's image list, the buttons that check,
-// process and save, the progress panel of a batch and the module's notice line. The review panel
-// and the image sources are placed into reviewHost() and sourcesHost() by whoever builds the module.
+// The reading module's window ("ler folhas"): the folder browser and the phone images, the folder's
+// image list, the buttons that check and process, the review of the sheet read last, the progress
+// panel of a batch and the module's notice line.
 class ReadingModule : public QWidget
 {
     Q_OBJECT
@@ -45,8 +49,9 @@ public:
     ImageListModel* imageModel() const { return m_model; }
     QTableView* imageGrid() const { return m_grid; }
     ProgressPanel* progressPanel() const { return m_progress; }
-    QWidget* reviewHost() const { return m_reviewHost; }
-    QWidget* sourcesHost() const { return m_sourcesHost; }
+    ReviewPanel* review() const { return m_review; }
+    reading::FolderBrowser* folderBrowser() const { return m_browser; }
+    reading::PhonePanel* phonePanel() const { return m_phone; }
     bool running() const { return m_running; }
     // The list row of the grid's current row, -1 when none.
     int currentRow() const;
@@ -57,13 +62,18 @@ public slots:
     void start();
     // Opens the folder with the chosen image and shows its list.
     bool openFolder(const QString& folder, const QString& file);
+    // "Imagens": the folder browser at the remembered folder.
     void chooseFolder();
+    void extractPdf();
+    // "teste" of the phone panel: the image is read as a phone upload, nothing is saved.
+    void testPhoneImage(const QByteArray& jpeg);
     void verify();
     void processOne();
     void processBatch();
     void stop();
     void saveCard();
     void discard();
+    void lookUp(const QString& number);
     void reconcile();
     void clearList();
     void setOnlyUnprocessed(bool only);
@@ -79,25 +89,34 @@ signals:
 
 private:
     void buildButtons(QWidget* bar);
+    void connectReview();
     void setRunning(bool running);
     void showClock();
+    // Verifying and processing start from 0 offsets unless the operator keeps them.
+    void takeAdjustments();
+    void showSheet();
 
+    Settings& m_settings;
     std::unique_ptr<ModuleNotifier> m_notifier;
     std::unique_ptr<reading::ReadingSession> m_session;
     ModuleNotice* m_notice;
     ImageListModel* m_model;
     QTableView* m_grid;
     ProgressPanel* m_progress;
-    QWidget* m_reviewHost;
-    QWidget* m_sourcesHost;
+    ReviewPanel* m_review;
+    reading::FolderBrowser* m_browser;
+    reading::PhonePanel* m_phone;
+    reading::PdfExtractorWindow* m_pdf = nullptr;
     QLabel* m_clock;
+    QLabel* m_time;
     QLabel* m_folder;
     QLabel* m_count;
     QPushButton* m_open = nullptr;
     QPushButton* m_verify = nullptr;
     QPushButton* m_one = nullptr;
     QPushButton* m_batch = nullptr;
-    QPushButton* m_save = nullptr;
+    QPushButton* m_pdfButton = nullptr;
+    QPushButton* m_phoneButton = nullptr;
     QPushButton* m_all = nullptr;
     QPushButton* m_reconcile = nullptr;
     QPushButton* m_clear = nullptr;

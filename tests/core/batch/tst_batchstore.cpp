@@ -261,28 +261,37 @@ void TestBatchStore::duplicateCardsMergeIntoTheFirst()
 
 void TestBatchStore::ngiFollowsTheWriter_data()
 {
+    QTest::addColumn<bool>("existing");
     QTest::addColumn<bool>("manual");
-    QTest::addColumn<QString>("ngi");
+    QTest::addColumn<QString>("ngi"); // "<nfi>": the card's own stamp
     QTest::addColumn<QString>("x");
-    QTest::newRow("reading keeps the card's") << false << "card"
+    QTest::newRow("reading keeps the card's") << true << false << "card"
                                               << "";
-    QTest::newRow("manual brings the roster's") << true << "roster7"
+    QTest::newRow("manual brings the roster's") << true << true << "roster7"
                                                 << "-";
+    QTest::newRow("reading stamps a new card") << false << false << "<nfi>"
+                                               << "";
+    QTest::newRow("manual new card takes the roster's") << false << true << "roster7"
+                                                        << "-";
 }
 
 void TestBatchStore::ngiFollowsTheWriter()
 {
+    QFETCH(bool, existing);
     QFETCH(bool, manual);
     QFETCH(QString, ngi);
     QFETCH(QString, x);
     QVERIFY(m_store->abreLote(layout(), 1).ok());
-    QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kTable +
-                     QStringLiteral(" (na, ngi, nfi, tipo, cad) VALUES ('7','card','0000000001','..........',"
-                                    "'0000000000')")));
+    if (existing)
+        QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kTable +
+                         QStringLiteral(" (na, ngi, nfi, tipo, cad) VALUES ('7','card','0000000001','..........',"
+                                        "'0000000000')")));
     CardEntry e = entry(QStringLiteral("7"), 1, QStringLiteral("ABCDE"));
     e.manual = manual;
     save(e);
-    QCOMPARE(values(QStringLiteral("ngi")), QStringList{ngi});
+    const QStringList expected = ngi == u"<nfi>" ? values(QStringLiteral("nfi")) : QStringList{ngi};
+    QCOMPARE(expected.size(), 1);
+    QCOMPARE(values(QStringLiteral("ngi")), expected);
     QCOMPARE(values(QStringLiteral("x")), QStringList{x});
     QCOMPARE(values(QStringLiteral("tc")), QStringList{QString()});
 }

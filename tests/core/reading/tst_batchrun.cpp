@@ -320,7 +320,7 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     QCOMPARE(outcome.counter, QStringLiteral("10/10"));
 
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
-    QVERIFY(q.exec(QStringLiteral("select na, ngi, tipo, Prova_A from Prova_1_lote order by na")));
+    QVERIFY(q.exec(QStringLiteral("select na, if(ngi=nfi, 'nfi', ngi), tipo, Prova_A from Prova_1_lote order by na")));
     QStringList cards;
     while (q.next())
         cards << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -329,7 +329,8 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     QStringList expected;
     for (int i = 0; i < kSheets; ++i) {
         QVERIFY(numbers.contains(m_numbers[i]));
-        expected << QStringList{m_numbers[i], QStringLiteral("g%1").arg(i), QStringLiteral("A........."),
+        // New cards take their own stamp as ngi, not the roster's.
+        expected << QStringList{m_numbers[i], QStringLiteral("nfi"), QStringLiteral("A........."),
                                 m_answers[i]}
                         .join(u'|');
     }

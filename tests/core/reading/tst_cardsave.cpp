@@ -89,7 +89,8 @@ bool TestCardSave::openBatch()
 QStringList TestCardSave::card(const QString& na, const QString& column) const
 {
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
-    q.prepare(QStringLiteral("select ngi, tipo, cad, ") + column +
+    // A new card's ngi is its own stamp: shown as "nfi" so the rows can be compared.
+    q.prepare(QStringLiteral("select if(ngi=nfi, 'nfi', ngi), tipo, cad, ") + column +
               QStringLiteral(" from Prova_1_lote where na=?"));
     q.addBindValue(na);
     QStringList rows;
@@ -151,7 +152,7 @@ void TestCardSave::newCardMarksTheSheetPosition()
     QVERIFY2(saved, qPrintable(saved.error()));
     QVERIFY(saved.value().created);
     QCOMPARE(card(QStringLiteral("555"), QStringLiteral("Prova_C")),
-             QStringList{QStringLiteral("NGI-555|..C.......|0020000000|AB D")});
+             QStringList{QStringLiteral("nfi|..C.......|0020000000|AB D")});
     QVERIFY(numbers.contains(QStringLiteral("555")));
 }
 
@@ -169,9 +170,9 @@ void TestCardSave::laterSheetMergesIntoTheCardAndKeepsItsNgi()
     QVERIFY2(saved, qPrintable(saved.error()));
     QVERIFY(!saved.value().created);
     QCOMPARE(card(QStringLiteral("556"), QStringLiteral("Prova_A")),
-             QStringList{QStringLiteral("NGI-556|A.C.......|4020000000|DCBA")});
+             QStringList{QStringLiteral("nfi|A.C.......|4020000000|DCBA")});
     QCOMPARE(card(QStringLiteral("556"), QStringLiteral("Prova_C")),
-             QStringList{QStringLiteral("NGI-556|A.C.......|4020000000|ABCD")});
+             QStringList{QStringLiteral("nfi|A.C.......|4020000000|ABCD")});
 }
 
 void TestCardSave::failedWriteLeavesTheNumberOutOfTheBatch()

@@ -75,6 +75,8 @@ public:
     const Corners& carriedCorners() const { return m_corners; }
 
     const ReadingSettings& settings() const { return m_settings; }
+    // The operator's adjustments for the next reading; never while a batch opens images ahead.
+    void setMarkSettings(const MarkSettings& marks) { m_settings.marks = marks; }
 
 private:
     // The first readable code sets what was not given: the sheet type and the paper expected.

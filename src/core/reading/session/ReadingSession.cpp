@@ -184,6 +184,26 @@ Result<SheetReading> ReadingSession::verify(int row)
     return *m_current;
 }
 
+Result<SheetReading> ReadingSession::testImage(const QByteArray& jpeg)
+{
+    if (!m_reader) {
+        m_notifier.aviso(QStringLiteral("não existe projeto ativado"), notice::red, 3000);
+        return Result<SheetReading>::failure(QStringLiteral("não existe projeto ativado"));
+    }
+    m_current = m_reader->read(jpeg, OpenMode::Nuvem);
+    m_currentRow = -1;
+    return *m_current;
+}
+
+void ReadingSession::setAdjustments(const MarkSettings& adjusted)
+{
+    m_settings.marks.dx = adjusted.dx;
+    m_settings.marks.dy = adjusted.dy;
+    m_settings.marks.arrumaRef = adjusted.arrumaRef;
+    if (m_reader)
+        m_reader->setMarkSettings(m_settings.marks);
+}
+
 Result<bool> ReadingSession::processOne(int row)
 {
     if (refuseWithoutImages(row))
@@ -279,16 +299,6 @@ Result<QString> ReadingSession::keepCard(int row, const SheetReading& reading)
     auto card = salvaCartao(reading, moduleSheet(), *m_writer, m_numbers);
     if (!card)
         return Result<QString>::failure(card.error());
-    if (card.value().created) {
-        // A card this module makes takes its own stamp as ngi, where the card writer keeps the
-        // roster's (the rule of manual entry).
-        auto table = m_start.batchTable();
-        auto stamped = batch::BatchLink(m_module).exec(QStringLiteral("update ") + table.value() +
-                                                           QStringLiteral(" set ngi=? where id=?"),
-                                                       {card.value().nfi, card.value().id});
-        if (!stamped)
-            return Result<QString>::failure(stamped.error());
-    }
     const Identification& student = reading.student;
     return transfereImage(*m_list, row, student.sheetName.isEmpty() ? student.name : student.sheetName,
                           student.number);

@@ -52,6 +52,10 @@ public:
     BatchOutcome processBatch(const std::atomic<bool>& stop,
                               std::function<void(const BatchProgress&)> progress = {},
                               std::function<void()> idle = {});
+    // Reads a phone image in the cloud mode without saving it; the sheet stays for review.
+    Result<SheetReading> testImage(const QByteArray& jpeg);
+    // The review's offsets and reference switch, used from the next reading on.
+    void setAdjustments(const MarkSettings& adjusted);
     // Saves the sheet under review as it now stands; returns the image's new name.
     Result<QString> saveCard();
     // Throws the image of a row away; returns its new name.
@@ -68,6 +72,7 @@ public:
 
     // The sheet under review, edited in place by the review panel; null when there is none.
     SheetReading* current() { return m_current ? &*m_current : nullptr; }
+    void clearCurrent() { m_current.reset(); }
     int currentRow() const { return m_currentRow; }
     void setCurrentRow(int row);
     templates::ReadingTemplate* openTemplate();
