@@ -9,6 +9,8 @@
 #include "reading/ReadingModule.h"
 #include "reading/identify/Identification.h"
 #include "reading/queue/ImageList.h"
+#include "reading/review/QuestionGrid.h"
+#include "reading/review/ReviewPanel.h"
 #include "reading/run/BatchRun.h"
 #include "reading/session/ReadingSession.h"
 #include "roster/RosterSchema.h"
@@ -16,9 +18,13 @@
 #include "templates/TemplatePackage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -27,6 +33,13 @@
 #include <memory>
 
 using namespace corvela;
+
+namespace {
+
+const QString kForm = QStringLiteral("A6Q_R30");
+const QString kRosterTable = QStringLiteral("Prova_cad");
+
+} // namespace
 
 class TestReadingModule : public QObject
 {
@@ -42,8 +55,12 @@ private slots:
     void progressPanel();
     void controlsAndNoticeRouting();
     void stopDuringTheBatch();
+    void tenSheetsReviewedIntoNineCards();
 
 private:
+    bool project(test::ScratchDatabase& db, reading::ModuleStart& start);
+    void addSheet(const test::SynthSheet& sheet, quint32 seed, int index, bool enrolled);
+    QStringList column(ReadingModule& m, const QString& field) const;
     std::unique_ptr<ReadingModule> module();
     void writeWhitePage(const QString& name) const;
 
@@ -212,82 +229,226 @@ void TestReadingModule::controlsAndNoticeRouting()
     QCOMPARE(closed.count(), 1);
 }
 
-// "processa" runs on the window's thread, serving its events between images: "I" pressed while the
-// first image is read ends the run after it, and the buttons that start work wait until it ends.
-void TestReadingModule::stopDuringTheBatch()
+// A scratch project the module reads into: its batch, an empty roster and the template's cache in
+// the root folder. False without a test server.
+bool TestReadingModule::project(test::ScratchDatabase& db, reading::ModuleStart& start)
 {
-    test::ScratchDatabase db;
     if (!db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        return false;
     // The offline module's connections go first: the connected one takes the same names.
     m_data.reset();
     m_data = db.connectedModule(m_notifier);
-    QVERIFY(m_data);
-    const QString form = QStringLiteral("A6Q_R30");
+    if (!m_data)
+        qFatal("the scratch database did not connect");
     const QByteArray key = "chave dos modelos do teste";
-    reading::ModuleStart start;
+    const forms::ShippedForm& form = test::shippedForm(kForm);
     start.rootFolder = m_root.path() + u'/';
     start.expectedType = QStringLiteral("Prova_A");
-    start.rosterTable = QStringLiteral("Prova_cad");
+    start.rosterTable = kRosterTable;
     start.layout.projectName = QStringLiteral("Prova");
     start.layout.reference = QStringLiteral("Prova_1");
     start.layout.clientCode = QStringLiteral("77");
-    start.layout.sheets = {{1, test::shippedForm(form).mx()}};
+    start.layout.sheets = {{1, form.mx()}};
     start.digitCount = test::kSynthDigits;
-    start.questionCount = test::shippedForm(form).mx();
+    start.questionCount = form.mx();
     start.reportKey = key;
-    QVERIFY(batch::BatchStore(*m_data, m_notifier).abreLote(start.layout, 1).ok());
-    QVERIFY(db.run(roster::rosterTemplate(start.rosterTable)));
-    QFile cache(m_root.filePath(form + QStringLiteral(".pdr")));
-    QVERIFY(cache.open(QIODevice::WriteOnly));
-    cache.write(templates::packTemplate(test::shippedTemplate(form), key));
-    cache.close();
+    if (!batch::BatchStore(*m_data, m_notifier).abreLote(start.layout, 1).ok() ||
+        !db.run(roster::rosterTemplate(start.rosterTable)))
+        qFatal("the scratch project was not made");
+    QFile cache(m_root.filePath(kForm + QStringLiteral(".pdr")));
+    if (!cache.open(QIODevice::WriteOnly) ||
+        cache.write(templates::packTemplate(test::shippedTemplate(kForm), key)) < 0)
+        qFatal("the template cache was not written");
+    return true;
+}
 
-    constexpr int kImages = 3;
+// A scanned sheet in the image folder as folha<index>.jpg, its student in the roster unless told.
+void TestReadingModule::addSheet(const test::SynthSheet& sheet, quint32 seed, int index, bool enrolled)
+{
+    QFile file(m_images->filePath(QStringLiteral("folha%1.jpg").arg(index, 3, 10, QLatin1Char('0'))));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(test::degrade(sheet.image, test::Degradation::Scan300, seed));
+    if (!enrolled)
+        return;
     QSqlQuery insert(QSqlDatabase::database(QStringLiteral("admin_scratch")));
-    insert.prepare(QStringLiteral("INSERT INTO Prova_cad (nome, na) VALUES (?, ?)"));
-    for (quint32 seed = 600, made = 0; made < kImages; ++seed) {
+    insert.prepare(QStringLiteral("INSERT INTO ") + kRosterTable +
+                   QStringLiteral(" (nome, na) VALUES (?, ?)"));
+    insert.addBindValue(QStringLiteral("Aluna%1").arg(index));
+    insert.addBindValue(sheet.number);
+    QVERIFY(insert.exec());
+}
+
+QStringList TestReadingModule::column(ReadingModule& m, const QString& field) const
+{
+    const MemTable& list = m.session().list()->table();
+    QStringList values;
+    for (int row = 0; row < list.rowCount(); ++row)
+        values << list.text(row, field);
+    return values;
+}
+
+// "processa" runs on the window's thread, serving its events between images: "I" pressed while the
+// fortieth of a hundred images is read ends the run after it, and the buttons that start work wait
+// until it ends.
+void TestReadingModule::stopDuringTheBatch()
+{
+    test::ScratchDatabase db;
+    reading::ModuleStart start;
+    if (!project(db, start))
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    // A hundred images of three students: the copies are held as repeated, which does not matter
+    // here.
+    constexpr int kImages = 100;
+    QList<test::SynthSheet> sheets;
+    QList<quint32> seeds;
+    for (quint32 seed = 600; sheets.size() < 3; ++seed) {
         if (test::heldOutSeed(seed))
             continue;
-        auto sheet = test::synthesiseSheet({test::shippedForm(form), seed, test::SheetKind::Clean});
+        auto sheet = test::synthesiseSheet({test::shippedForm(kForm), seed, test::SheetKind::Clean});
         QVERIFY2(sheet, qPrintable(sheet.error()));
-        QFile file(m_images->filePath(QStringLiteral("folha%1.jpg").arg(made)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(test::degrade(sheet.value().image, test::Degradation::Scan300, seed));
-        insert.addBindValue(QStringLiteral("Aluna%1").arg(made));
-        insert.addBindValue(sheet.value().number);
-        QVERIFY(insert.exec());
-        ++made;
+        sheets << sheet.value();
+        seeds << seed;
     }
+    for (int i = 0; i < kImages; ++i)
+        addSheet(sheets.at(i % 3), seeds.at(i % 3), i, i < 3);
 
     ReadingModule m(*m_data, *m_settings, m_notifier, start);
-    QVERIFY(m.openFolder(m_images->path(), QStringLiteral("folha0.jpg")));
+    QVERIFY(m.openFolder(m_images->path(), QStringLiteral("folha000.jpg")));
     QCOMPARE(m.imageModel()->rowCount(), kImages);
     auto* one = m.findChild<QPushButton*>(QStringLiteral("Bum"));
     auto* run = m.findChild<QPushButton*>(QStringLiteral("b_processalote"));
     bool startersEnabled = true;
     bool panelShown = false;
-    QTimer::singleShot(0, &m, [&] {
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &m, [&] {
+        if (m.progressPanel()->counterText() != u"40/100")
+            return;
+        watch.stop();
         startersEnabled = one->isEnabled() || run->isEnabled();
         panelShown = !m.progressPanel()->isHidden();
         m.progressPanel()->stopButton()->click();
     });
+    watch.start(0);
     run->click();
 
-    QVERIFY(m.running() == false);
+    QVERIFY(!watch.isActive());
+    QVERIFY(!m.running());
     QVERIFY(!startersEnabled);
     QVERIFY(panelShown);
     QVERIFY(m.progressPanel()->isHidden());
     QVERIFY(one->isEnabled() && run->isEnabled());
-    QCOMPARE(m.progressPanel()->counterText(), QStringLiteral("1/3"));
-    const MemTable& list = m.session().list()->table();
-    QStringList ja;
-    for (int row = 0; row < list.rowCount(); ++row)
-        ja << list.text(row, u"ja");
-    QCOMPARE(ja, (QStringList{"s", "n", "n"}));
-    // The grid shows the two images left and counts them.
+    QCOMPARE(m.progressPanel()->counterText(), QStringLiteral("40/100"));
+    const QStringList ja = column(m, QStringLiteral("ja"));
+    QCOMPARE(ja.mid(0, 3), (QStringList{"s", "s", "s"}));
+    QCOMPARE(ja.mid(40), QStringList(kImages - 40, QStringLiteral("n")));
+    // Read and held: the copies carry their letters; the images after the stop were not read.
+    const QStringList repeated = column(m, QStringLiteral("okr"));
+    QCOMPARE(repeated.at(39), QStringLiteral("R"));
+    QCOMPARE(repeated.mid(40), QStringList(kImages - 40, QString()));
+    QCOMPARE(db.value(QStringLiteral("select count(*) from Prova_1_lote")).toInt(), 3);
+}
+
+// Ten sheets, one with a doubled mark and one of a student the roster lacks: the batch saves eight
+// and holds two; the operator settles the doubled one in the question grid and saves it, and throws
+// the other away.
+void TestReadingModule::tenSheetsReviewedIntoNineCards()
+{
+    test::ScratchDatabase db;
+    reading::ModuleStart start;
+    if (!project(db, start))
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    constexpr int kDouble = 8;
+    constexpr int kStranger = 9;
+    QStringList numbers;
+    QStringList answers;
+    int doubled = -1;
+    // Each sheet takes the next seed the tests may use from `seed` on.
+    auto add = [&](test::SheetKind kind, quint32 seed, bool needsDouble) {
+        for (;; ++seed) {
+            if (test::heldOutSeed(seed))
+                continue;
+            auto sheet = test::synthesiseSheet({test::shippedForm(kForm), seed, kind});
+            QVERIFY2(sheet, qPrintable(sheet.error()));
+            const int twice = int(sheet.value().fills.indexOf(test::Fill::Double));
+            if (needsDouble && twice < 0)
+                continue;
+            if (needsDouble)
+                doubled = twice;
+            const int index = int(numbers.size());
+            addSheet(sheet.value(), seed, index, index != kStranger);
+            numbers << sheet.value().number;
+            answers << sheet.value().answers;
+            return;
+        }
+    };
+    for (quint32 seed = 700; numbers.size() < kDouble; ++seed)
+        if (!test::heldOutSeed(seed))
+            add(test::SheetKind::Clean, seed, false);
+    add(test::SheetKind::Mixed, 800, true);
+    add(test::SheetKind::Clean, 900, false);
+    QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), 10);
+
+    ReadingModule m(*m_data, *m_settings, m_notifier, start);
+    m.resize(1400, 900);
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QVERIFY(m.openFolder(m_images->path(), QStringLiteral("folha000.jpg")));
+    m.findChild<QPushButton*>(QStringLiteral("b_processalote"))->click();
+
+    QCOMPARE(m.progressPanel()->counterText(), QStringLiteral("10/10"));
+    QStringList names = QDir(m_images->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    for (int i = 0; i < kDouble; ++i)
+        QVERIFY2(names.contains(QStringLiteral("Aluna%1_%2.jpg").arg(i).arg(numbers.at(i))),
+                 qPrintable(names.join(u' ')));
+    QVERIFY(names.contains(QStringLiteral("folha008.jpg")));
+    QVERIFY(names.contains(QStringLiteral("folha009.jpg")));
+    QCOMPARE(column(m, QStringLiteral("ja")),
+             (QStringList{"s", "s", "s", "s", "s", "s", "s", "s", "n", "n"}));
+    QCOMPARE(column(m, QStringLiteral("ok")).at(kDouble), QStringLiteral("E"));
+    QCOMPARE(column(m, QStringLiteral("okc")).at(kStranger), QStringLiteral("C"));
+    QCOMPARE(db.value(QStringLiteral("select count(*) from Prova_1_lote")).toInt(), kDouble);
     QCOMPARE(m.imageModel()->rowCount(), 2);
-    QCOMPARE(m.findChild<QLabel*>(QStringLiteral("Lcontador"))->text(), QStringLiteral("2 imagens"));
+
+    // The run ends on the first held sheet, read again for review.
+    reading::SheetReading* held = m.session().current();
+    QVERIFY(held);
+    QCOMPARE(held->number, numbers.at(kDouble));
+    QCOMPARE(held->marks.answers.at(doubled), QChar(u'*'));
+    ReviewPanel* review = m.review();
+    QuestionGrid* grid = review->grid();
+    QString settled = held->marks.answers;
+    for (int q = 0; q < settled.size(); ++q) {
+        const QChar wanted = answers.at(kDouble).at(q) == u'*' ? QChar(u'B') : answers.at(kDouble).at(q);
+        if (settled.at(q) == wanted)
+            continue;
+        review->showQuestion(q + 1);
+        QTest::keyClick(grid, wanted == u' ' ? ' ' : wanted.toLatin1());
+        settled[q] = wanted;
+    }
+    QCOMPARE(held->marks.answers, settled);
+    QCOMPARE(settled.at(doubled), QChar(u'B'));
+    QVERIFY(review->saveButton()->isEnabled());
+    review->saveButton()->click();
+    QVERIFY(QFileInfo::exists(m_images->filePath(QStringLiteral("Aluna8_%1.jpg").arg(numbers.at(kDouble)))));
+
+    // The stranger's image is thrown away under its numero.
+    m.selectRow(m.session().list()->rowOf(QStringLiteral("folha009.jpg")));
+    QCOMPARE(m.currentRow(), kStranger);
+    m.findChild<QPushButton*>(QStringLiteral("B_TRASH"))->click();
+    QCOMPARE(column(m, QStringLiteral("ja")).at(kStranger), QStringLiteral("s"));
+    QVERIFY(!QFileInfo::exists(m_images->filePath(QStringLiteral("folha009.jpg"))));
+    QCOMPARE(m.imageModel()->rowCount(), 0);
+
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QVERIFY(q.exec(QStringLiteral("select na, Prova_A from Prova_1_lote")));
+    QMap<QString, QString> cards;
+    while (q.next())
+        cards.insert(q.value(0).toString(), q.value(1).toString());
+    QCOMPARE(cards.size(), 9);
+    for (int i = 0; i < kDouble; ++i)
+        QCOMPARE(cards.value(numbers.at(i)), answers.at(i));
+    QCOMPARE(cards.value(numbers.at(kDouble)), settled);
+    QVERIFY(!cards.contains(numbers.at(kStranger)));
 }
 
 int main(int argc, char** argv)
