@@ -432,8 +432,17 @@ void TestReadingModule::tenSheetsReviewedIntoNineCards()
     QVERIFY(QFileInfo::exists(m_images->filePath(QStringLiteral("Aluna8_%1.jpg").arg(numbers.at(kDouble)))));
 
     // The stranger's image is thrown away under its numero.
-    m.selectRow(m.session().list()->rowOf(QStringLiteral("folha009.jpg")));
+    const int strangerRow =
+        m.imageModel()->gridRow(m.session().list()->rowOf(QStringLiteral("folha009.jpg")));
+    QVERIFY(strangerRow >= 0);
+    const QModelIndex cell = m.imageModel()->index(strangerRow, 0);
+    QTest::mouseClick(m.imageGrid()->viewport(), Qt::LeftButton, {},
+                      m.imageGrid()->visualRect(cell).center());
     QCOMPARE(m.currentRow(), kStranger);
+    // "verifica auto" is on by default: the row chosen is read at once, for review only.
+    QVERIFY(m.session().current());
+    QCOMPARE(m.session().current()->number, numbers.at(kStranger));
+    QCOMPARE(m.session().current()->letters.okc, QStringLiteral("C"));
     m.findChild<QPushButton*>(QStringLiteral("B_TRASH"))->click();
     QCOMPARE(column(m, QStringLiteral("ja")).at(kStranger), QStringLiteral("s"));
     QVERIFY(!QFileInfo::exists(m_images->filePath(QStringLiteral("folha009.jpg"))));

@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kStartDelayMs = 300;
 constexpr int kClockMs = 2000;
+constexpr int kNextMs = 250;
 
 QPushButton* button(QWidget* parent, QLayout* layout, const QString& caption, const QString& name)
 {
@@ -103,6 +104,8 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
 
     m_progress->hide();
     connect(m_progress, &ProgressPanel::stopRequested, this, &ReadingModule::stop);
+    // Moving through the list shows each row's letters; clicking a row opens it, verified at once
+    // while "verifica auto" is on.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& index) {
                 if (m_running)
@@ -110,6 +113,12 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
                 m_session->setCurrentRow(m_model->listRow(index.row()));
                 emit sheetChanged();
             });
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (m_running)
+            return;
+        m_session->setCurrentRow(m_model->listRow(index.row()));
+        rowChosen();
+    });
     connectReview();
 
     showClock();
@@ -134,12 +143,20 @@ void ReadingModule::buildButtons(QWidget* bar)
     m_reconcile = button(bar, row, QStringLiteral("conciliar cadastro lote"), QStringLiteral("Bconcilia"));
     m_clear = button(bar, row, QStringLiteral("limpar lista"), QStringLiteral("Blimpa"));
     m_trash = button(bar, row, QStringLiteral("Joga imagem lixo"), QStringLiteral("B_TRASH"));
+    m_autoVerify = button(bar, row, QStringLiteral("verifica auto"), QStringLiteral("LedVerificaAuto"));
     m_pdfButton = button(bar, row, QStringLiteral("PDF"), QStringLiteral("Bpdf"));
     m_phoneButton = button(bar, row, QStringLiteral("download"), QStringLiteral("BdownFolhas"));
     row->addStretch(1);
     m_close = button(bar, row, QStringLiteral("fecha"), QStringLiteral("Bfecha"));
 
     m_all->setCheckable(true);
+    m_autoVerify->setCheckable(true);
+    m_autoVerify->setChecked(m_settings.flag(Settings::config(), QStringLiteral("verificaauto")));
+    connect(m_autoVerify, &QPushButton::toggled, this,
+            [this](bool on) { m_settings.setFlag(Settings::config(), QStringLiteral("verificaauto"), on); });
+    m_nextTimer.setSingleShot(true);
+    m_nextTimer.setInterval(kNextMs);
+    connect(&m_nextTimer, &QTimer::timeout, this, &ReadingModule::nextImage);
     connect(m_open, &QPushButton::clicked, this, &ReadingModule::chooseFolder);
     connect(m_verify, &QPushButton::clicked, this, &ReadingModule::verify);
     connect(m_one, &QPushButton::clicked, this, &ReadingModule::processOne);
@@ -184,6 +201,20 @@ void ReadingModule::showSheet()
                         m_session->readingSettings().checks);
     m_time->setText(QStringLiteral("proc: ") + QString::number(qRound(sheet->totalMs)) +
                     QStringLiteral(" ms"));
+}
+
+void ReadingModule::rowChosen()
+{
+    if (m_autoVerify->isChecked() && m_session->active())
+        verify();
+    else
+        emit sheetChanged();
+}
+
+void ReadingModule::nextImage()
+{
+    if (!m_running && currentRow() >= 0)
+        processOne();
 }
 
 void ReadingModule::takeAdjustments()
@@ -267,6 +298,8 @@ void ReadingModule::processOne()
     takeAdjustments();
     const auto processed = m_session->processOne(currentRow());
     m_review->setSaveEnabled(processed.ok() && !processed.value());
+    if (processed.ok() && processed.value() && m_session->nextAutomatically())
+        m_nextTimer.start();
     refreshList();
     emit sheetChanged();
 }
@@ -303,7 +336,7 @@ void ReadingModule::setRunning(bool running)
 {
     m_running = running;
     for (QPushButton* b : {m_open, m_verify, m_one, m_batch, m_all, m_reconcile, m_clear, m_trash,
-                           m_pdfButton, m_phoneButton, m_close})
+                           m_autoVerify, m_pdfButton, m_phoneButton, m_close})
         b->setEnabled(!running);
     m_review->setSaveEnabled(!running);
 }

@@ -95,6 +95,10 @@ private:
     // Verifying and processing start from 0 offsets unless the operator keeps them.
     void takeAdjustments();
     void showSheet();
+    // A row made current is verified at once while "verifica auto" is on.
+    void rowChosen();
+    // "proximo auto": after "um" saved a clean card the next unprocessed image follows.
+    void nextImage();
 
     Settings& m_settings;
     std::unique_ptr<ModuleNotifier> m_notifier;
@@ -115,6 +119,7 @@ private:
     QPushButton* m_verify = nullptr;
     QPushButton* m_one = nullptr;
     QPushButton* m_batch = nullptr;
+    QPushButton* m_autoVerify = nullptr;
     QPushButton* m_pdfButton = nullptr;
     QPushButton* m_phoneButton = nullptr;
     QPushButton* m_all = nullptr;
@@ -123,6 +128,7 @@ private:
     QPushButton* m_trash = nullptr;
     QPushButton* m_close = nullptr;
     QTimer m_clockTimer;
+    QTimer m_nextTimer;
     std::atomic<bool> m_stop = false;
     bool m_started = false;
     bool m_running = false;
