@@ -48,14 +48,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const forms::ShippedForm* form = nullptr;
-    for (const forms::ShippedForm& candidate : forms::shippedForms())
-        if (candidate.tp() == u"A4Q" && candidate.mx() == 120 && candidate.geometry.booklets == 0 && !form)
-            form = &candidate;
-    if (!form) {
-        std::fprintf(stderr, "no A4 120-question form\n");
-        return 1;
-    }
+    const forms::ShippedForm* form = &plainA4Form();
     const templates::ReadingTemplate tpl = forms::generateForm(*form).value().readingTemplate;
 
     // A few distinct scans copied under distinct names, as a scanner's output folder holds them.
@@ -90,9 +83,7 @@ int main(int argc, char** argv)
                 qPrintable(form->ref), scans.size(), QThread::idealThreadCount(),
                 QThreadPool::globalInstance()->maxThreadCount());
 
-    reading::ReadingSettings settings =
-        reading::ReadingSettings::forSheet(QStringLiteral("Prova_A"), u'A', kSynthDigits, form->mx(), false);
-    settings.ident.expectedPaper = forms::paperCaption(form->geometry.paper);
+    const reading::ReadingSettings settings = synthReadingSettings(*form);
     const reading::RosterIndex roster(students);
 
     reading::SheetReader single(tpl, settings);

@@ -120,9 +120,7 @@ int main(int argc, char** argv)
             const SynthSheet& s = sheet.value();
             const QByteArray file = degrade(s.image, degradation, seed);
 
-            reading::ReadingSettings settings = reading::ReadingSettings::forSheet(
-                QStringLiteral("Prova_A"), u'A', kSynthDigits, form.mx(), form.geometry.essay);
-            settings.ident.expectedPaper = forms::paperCaption(form.geometry.paper);
+            reading::ReadingSettings settings = synthReadingSettings(form);
             if (Status applied = settings.apply(overrides); !applied) {
                 std::fprintf(stderr, "%s\n", qPrintable(applied.error()));
                 return 2;

@@ -33,14 +33,7 @@ int main(int argc, char** argv)
     const auto app = bench::sheetApplication(argc, argv);
     const int sheets = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
 
-    const forms::ShippedForm* form = nullptr;
-    for (const forms::ShippedForm& candidate : forms::shippedForms())
-        if (candidate.tp() == u"A4Q" && candidate.mx() == 120 && candidate.geometry.booklets == 0 && !form)
-            form = &candidate;
-    if (!form) {
-        std::fprintf(stderr, "no A4 120-question form\n");
-        return 1;
-    }
+    const forms::ShippedForm* form = &plainA4Form();
     const templates::ReadingTemplate tpl = forms::generateForm(*form).value().readingTemplate;
 
     // Twenty different scans, read in turn: what a scanner's output folder holds.
@@ -60,9 +53,7 @@ int main(int argc, char** argv)
                                           [](qsizetype sum, const QByteArray& f) { return sum + f.size(); }) /
                           qsizetype(files.size()) / 1024));
 
-    reading::ReadingSettings settings =
-        reading::ReadingSettings::forSheet(QStringLiteral("Prova_A"), u'A', kSynthDigits, form->mx(), false);
-    settings.ident.expectedPaper = forms::paperCaption(form->geometry.paper);
+    const reading::ReadingSettings settings = synthReadingSettings(*form);
     reading::SheetReader reader(tpl, settings);
     const reading::RosterIndex roster(students);
     reader.setRoster(&roster);

@@ -7,6 +7,8 @@
 #include "reading/sources/PdfExtractorWindow.h"
 #include "reading/sources/PhonePanel.h"
 #include "reading/sources/ThumbnailModel.h"
+#include "support/PdfFixture.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,30 +46,6 @@ void writeImage(const QString& path, int width, int height)
     image.fill(Qt::gray);
     if (!image.save(path))
         qFatal("cannot write %s", qPrintable(path));
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// An A4 PDF whose page n carries n black squares; nothing else is painted.
-bool writePdf(const QString& path, int pages)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(300);
-    QPainter painter(&writer);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1 && !writer.newPage())
-            return false;
-        for (int square = 0; square < page; ++square)
-            painter.fillRect(200 + square * 400, 200, 300, 300, Qt::black);
-    }
-    return painter.end();
 }
 
 QByteArray jpegBytes(int seed)
@@ -168,7 +143,7 @@ void TestImageSources::browserChoosesImagesOnly()
 
     const QStringList files{"A.JPG", "c.Jpeg", "b.png", "e.BMP", "notas.txt", "d.gif", "f.jpg.txt", "jpg"};
     for (const QString& name : files)
-        writeFile(m_dir->filePath(name), "x");
+        QVERIFY(test::writeFile(m_dir->filePath(name), "x"));
 
     FolderBrowser browser(m_notifier);
     browser.resize(900, 600);
@@ -205,8 +180,8 @@ void TestImageSources::thumbnailsKeepTheirShape()
 {
     writeImage(m_dir->filePath("largo.jpg"), 400, 200);
     writeImage(m_dir->filePath("alto.png"), 100, 300);
-    writeFile(m_dir->filePath("notas.txt"), "x");
-    writeFile(m_dir->filePath("quebrada.jpg"), "not an image");
+    QVERIFY(test::writeFile(m_dir->filePath("notas.txt"), "x"));
+    QVERIFY(test::writeFile(m_dir->filePath("quebrada.jpg"), "not an image"));
 
     ThumbnailModel model;
     model.setFolder(m_dir->path());
@@ -249,7 +224,7 @@ void TestImageSources::thumbnailsOfAnEarlierFolderAreDropped()
 void TestImageSources::pdfPagesBecomeImages()
 {
     const QString pdf = m_dir->filePath("lote 7.pdf");
-    QVERIFY(writePdf(pdf, 3));
+    QVERIFY(test::writeSquaresPdf(pdf, 3));
 
     PdfExtractorWindow window(m_notifier);
     QCOMPARE(window.windowTitle(), QStringLiteral("Extrator de imagens PDF"));
@@ -275,7 +250,7 @@ void TestImageSources::pdfPagesBecomeImages()
 void TestImageSources::pdfClosingStops()
 {
     const QString pdf = m_dir->filePath("lote.pdf");
-    QVERIFY(writePdf(pdf, 3));
+    QVERIFY(test::writeSquaresPdf(pdf, 3));
 
     PdfExtractorWindow window(m_notifier);
     window.show();
@@ -291,7 +266,7 @@ void TestImageSources::pdfClosingStops()
 void TestImageSources::notAPdf()
 {
     const QString fake = m_dir->filePath("falso.pdf");
-    writeFile(fake, "isto não é um pdf");
+    QVERIFY(test::writeFile(fake, "isto não é um pdf"));
 
     PdfExtractorWindow window(m_notifier);
     QSignalSpy extracted(&window, &PdfExtractorWindow::extracted);

@@ -1,5 +1,4 @@
 #include "core/data/ScratchDatabase.h"
-#include "forms/FormGeometry.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/pipeline/SheetReader.h"
 #include "reading/review/AnswerTyping.h"
@@ -64,9 +63,7 @@ void TestReviewPanel::initTestCase()
     auto synth = synthesiseSheet({form, kSeed, SheetKind::Clean});
     QVERIFY2(synth, qPrintable(synth.error()));
     m_tpl = shippedTemplate(kForm);
-    ReadingSettings settings = ReadingSettings::forSheet(QStringLiteral("Prova_A"), u'A', kSynthDigits,
-                                                         form.mx(), form.geometry.essay);
-    settings.ident.expectedPaper = forms::paperCaption(form.geometry.paper);
+    const ReadingSettings settings = synthReadingSettings(form);
     m_marks = settings.marks;
     SheetReader reader(m_tpl, settings);
     m_read = reader.read(degrade(synth.value().image, Degradation::Scan300, kSeed));

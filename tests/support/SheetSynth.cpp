@@ -1,5 +1,6 @@
 #include "SheetSynth.h"
 
+#include "forms/FormGeometry.h"
 #include "forms/SheetLayout.h"
 #include "notify/RecordingNotifier.h"
 #include "printing/SheetPrint.h"
@@ -498,6 +499,22 @@ const forms::ShippedForm& shippedForm(const QString& ref)
 templates::ReadingTemplate shippedTemplate(const QString& ref)
 {
     return forms::generateForm(shippedForm(ref)).value().readingTemplate;
+}
+
+const forms::ShippedForm& plainA4Form()
+{
+    for (const forms::ShippedForm& form : forms::shippedForms())
+        if (form.tp() == u"A4Q" && form.mx() == 120 && form.geometry.booklets == 0)
+            return form;
+    qFatal("no plain A4 form of 120 questions");
+}
+
+reading::ReadingSettings synthReadingSettings(const forms::ShippedForm& form)
+{
+    reading::ReadingSettings settings = reading::ReadingSettings::forSheet(
+        QStringLiteral("Prova_A"), u'A', kSynthDigits, form.mx(), form.geometry.essay);
+    settings.ident.expectedPaper = forms::paperCaption(form.geometry.paper);
+    return settings;
 }
 
 QByteArray encodeImage(const QImage& image, const char* format, int quality)

@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "forms/ShippedForms.h"
+#include "reading/pipeline/ReadingSettings.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -87,6 +88,11 @@ bool heldOutSeed(quint32 seed);
 // The shipped form with this reference, and its reading template; the test stops without one.
 const forms::ShippedForm& shippedForm(const QString& ref);
 templates::ReadingTemplate shippedTemplate(const QString& ref);
+// The plain A4 form of 120 questions without booklets, the one the benchmarks time.
+const forms::ShippedForm& plainA4Form();
+// How sheet A of a test project reads this form: the synthesiser's number length and the form's
+// paper expected.
+reading::ReadingSettings synthReadingSettings(const forms::ShippedForm& form);
 // An image as the bytes of a file of this format ("JPG", "PNG" ...).
 QByteArray encodeImage(const QImage& image, const char* format = "JPG", int quality = 90);
 

@@ -3,7 +3,6 @@
 #include "batch/CardWriter.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "forms/FormGeometry.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/run/BatchRun.h"
 #include "reading/run/CardSave.h"
@@ -28,14 +27,6 @@ constexpr int kUnreadableRow = 4;
 // where reading in turn starts from the first sheet's.
 constexpr int kCornerlessRow = 1;
 const QString kForm = QStringLiteral("A6Q_R30");
-
-ReadingSettings settingsFor(const forms::ShippedForm& form)
-{
-    ReadingSettings settings = ReadingSettings::forSheet(QStringLiteral("Prova_A"), u'A', kSynthDigits,
-                                                         form.mx(), form.geometry.essay);
-    settings.ident.expectedPaper = forms::paperCaption(form.geometry.paper);
-    return settings;
-}
 
 batch::BatchLayout layout(int questions)
 {
@@ -160,7 +151,7 @@ QList<RosterStudent> TestBatchRun::everyStudent() const
 
 SheetReader TestBatchRun::reader(const RosterIndex& roster) const
 {
-    SheetReader sheets(shippedTemplate(kForm), settingsFor(shippedForm(kForm)));
+    SheetReader sheets(shippedTemplate(kForm), synthReadingSettings(shippedForm(kForm)));
     sheets.setRoster(&roster);
     return sheets;
 }
@@ -243,7 +234,7 @@ void TestBatchRun::runSavesTheSheetsNotHeld()
             students.append({QStringLiteral("Aluno %1").arg(i), m_numbers[i], {}, {}, {}, {}});
     const RosterIndex roster(students);
     const forms::ShippedForm& form = shippedForm(kForm);
-    SheetReader reader(shippedTemplate(kForm), settingsFor(form));
+    SheetReader reader(shippedTemplate(kForm), synthReadingSettings(form));
     reader.setRoster(&roster);
 
     std::atomic<bool> stop = false;
@@ -304,7 +295,7 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
                          QStringLiteral("Tard"), QStringLiteral("9"), QStringLiteral("B")});
     const RosterIndex roster(students);
     BatchNumbers numbers;
-    SheetReader reader(shippedTemplate(kForm), settingsFor(form));
+    SheetReader reader(shippedTemplate(kForm), synthReadingSettings(form));
     reader.setRoster(&roster);
     reader.setBatch(&numbers);
     const ModuleSheet sheet{1, form.mx(), false, true};
@@ -320,7 +311,8 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     QCOMPARE(outcome.counter, QStringLiteral("10/10"));
 
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
-    QVERIFY(q.exec(QStringLiteral("select na, if(ngi=nfi, 'nfi', ngi), tipo, Prova_A from Prova_1_lote order by na")));
+    QVERIFY(q.exec(
+        QStringLiteral("select na, if(ngi=nfi, 'nfi', ngi), tipo, Prova_A from Prova_1_lote order by na")));
     QStringList cards;
     while (q.next())
         cards << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),

@@ -1,35 +1,15 @@
 #include "reading/queue/PdfPages.h"
+#include "support/PdfFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace corvela::reading;
 
 namespace {
-
-// An A4 PDF whose page n carries n black squares in its top band and nothing else: an unpainted
-// background, as scanners write it.
-bool writePdf(const QString& path, int pages)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(300);
-    QPainter painter(&writer);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1 && !writer.newPage())
-            return false;
-        for (int square = 0; square < page; ++square)
-            painter.fillRect(200 + square * 400, 200, 300, 300, Qt::black);
-    }
-    return painter.end();
-}
 
 bool dark(const QImage& image, int x, int y)
 {
@@ -59,7 +39,7 @@ private:
 void TestPdfPages::everyPageBecomesAJpeg()
 {
     const QString pdf = m_dir.path() + "/turma A.pdf";
-    QVERIFY(writePdf(pdf, 3));
+    QVERIFY(corvela::test::writeSquaresPdf(pdf, 3));
 
     QStringList messages;
     const std::atomic<bool> stop = false;
@@ -87,7 +67,7 @@ void TestPdfPages::everyPageBecomesAJpeg()
 void TestPdfPages::stopEndsAfterTheCurrentPage()
 {
     const QString pdf = m_dir.path() + "/stop.pdf";
-    QVERIFY(writePdf(pdf, 3));
+    QVERIFY(corvela::test::writeSquaresPdf(pdf, 3));
 
     std::atomic<bool> stop = false;
     const auto extraction = extractPdfPages(

@@ -1,4 +1,3 @@
-#include "forms/FormGeometry.h"
 #include "reading/review/QuestionReview.h"
 #include "support/SheetSynth.h"
 #include "templates/ReadingTemplate.h"
@@ -60,9 +59,7 @@ void TestReviewReread::initTestCase()
     QVERIFY2(sheet, qPrintable(sheet.error()));
     m_synth = sheet.value();
     m_tpl = shippedTemplate(kForm);
-    ReadingSettings settings = ReadingSettings::forSheet(QStringLiteral("Prova_A"), u'A', kSynthDigits,
-                                                         form.mx(), form.geometry.essay);
-    settings.ident.expectedPaper = forms::paperCaption(form.geometry.paper);
+    const ReadingSettings settings = synthReadingSettings(form);
     m_marks = settings.marks;
     SheetReader reader(m_tpl, settings);
     m_read = reader.read(degrade(m_synth.image, Degradation::Scan300, kSeed));

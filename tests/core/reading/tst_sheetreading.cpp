@@ -16,17 +16,9 @@ using reading::SheetReading;
 
 namespace {
 
-reading::ReadingSettings settingsFor(const forms::ShippedForm& form)
-{
-    reading::ReadingSettings settings = reading::ReadingSettings::forSheet(
-        QStringLiteral("Prova_A"), u'A', kSynthDigits, form.mx(), form.geometry.essay);
-    settings.ident.expectedPaper = forms::paperCaption(form.geometry.paper);
-    return settings;
-}
-
 SheetReader readerFor(const forms::ShippedForm& form)
 {
-    return SheetReader(forms::generateForm(form).value().readingTemplate, settingsFor(form));
+    return SheetReader(forms::generateForm(form).value().readingTemplate, synthReadingSettings(form));
 }
 
 // Reads a sheet with the roster holding its student.
@@ -229,7 +221,7 @@ void TestSheetReading::grainsOutsideTheImageReadAsBlank()
     for (int g = 0; g < grains.rowCount(); ++g)
         grains.setValue(g, u"left", 100000 + g * 20);
     tpl.memModelo.setValue(question, u"objetos", memtable_image::write(grains));
-    SheetReader reader(tpl, settingsFor(form));
+    SheetReader reader(tpl, synthReadingSettings(form));
     auto sheet = synthesiseSheet({form, 8, SheetKind::Clean});
     QVERIFY(sheet);
     const SheetReading r = reader.read(encodeImage(sheet.value().image));
