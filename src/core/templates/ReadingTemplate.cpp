@@ -71,6 +71,14 @@ QSize ReadingTemplate::imageSize() const
     return QSize(memPadrao.integer(0, u"Wima"), memPadrao.integer(0, u"Hima"));
 }
 
+bool ReadingTemplate::hasBookletRegion() const
+{
+    for (int row = 0; row < memModelo.rowCount(); ++row)
+        if (memModelo.text(row, u"tp") == region::booklet)
+            return true;
+    return false;
+}
+
 int ReadingTemplate::findRegion(int ordem) const
 {
     return memModelo.find(u"ordem", ordem);

@@ -59,6 +59,8 @@ struct ReadingTemplate
     int findRegion(int ordem) const;
     // The normalised sheet image's size, `Wima` x `Hima`; empty without a header.
     QSize imageSize() const;
+    // Whether the sheet has booklet marks to read.
+    bool hasBookletRegion() const;
     // Loads the grains of a region row into memObj.
     Status abreObj(int regionRow);
 };

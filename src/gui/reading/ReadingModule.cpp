@@ -5,12 +5,17 @@
 #include "reading/ImageListModel.h"
 #include "reading/ModuleNotice.h"
 #include "reading/ProgressPanel.h"
+#include "reading/diagnostics/CornerPanel.h"
+#include "reading/diagnostics/QrTestWindow.h"
+#include "reading/diagnostics/TemplatePanel.h"
 #include "reading/review/ReviewPanel.h"
 #include "reading/review/SheetViewer.h"
 #include "reading/session/ReadingSession.h"
 #include "reading/sources/FolderBrowser.h"
 #include "reading/sources/PdfExtractorWindow.h"
 #include "reading/sources/PhonePanel.h"
+#include "reading/tools/ChecksPanel.h"
+#include "reading/tools/ToolsPanel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +75,11 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
     m_phone->setClient(client);
     m_phone->setSheet(sheet);
     m_phone->hide();
+    m_tools = new ToolsPanel(settings, *m_notifier, this);
+    m_tools->setParent(this, Qt::Window);
+    m_tools->hide();
+    m_checks = new ChecksPanel(settings, *m_notifier, this);
+    m_checks->setLetter(m_session->moduleStart().letter);
 
     m_grid->setObjectName(QStringLiteral("GridImage"));
     m_grid->setModel(m_model);
@@ -84,10 +94,13 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
 
     auto* bar = new QWidget(this);
     buildButtons(bar);
+    auto* diagnostics = new QWidget(this);
+    buildDiagnostics(diagnostics);
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(m_folder);
     listColumn->addWidget(m_grid, 1);
     listColumn->addWidget(m_count);
+    listColumn->addWidget(m_checks);
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_browser, 1);
     middle->addWidget(m_phone, 1);
@@ -95,10 +108,12 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
     middle->addWidget(m_review, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_notice, 1);
+    bottom->addWidget(m_diagnosticSwitch);
     bottom->addWidget(m_time);
     bottom->addWidget(m_clock);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);
+    layout->addWidget(diagnostics);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
@@ -120,6 +135,7 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
         rowChosen();
     });
     connectReview();
+    connectSettingsPanels();
 
     showClock();
     connect(&m_clockTimer, &QTimer::timeout, this, &ReadingModule::showClock);
@@ -146,6 +162,7 @@ void ReadingModule::buildButtons(QWidget* bar)
     m_autoVerify = button(bar, row, QStringLiteral("verifica auto"), QStringLiteral("LedVerificaAuto"));
     m_pdfButton = button(bar, row, QStringLiteral("PDF"), QStringLiteral("Bpdf"));
     m_phoneButton = button(bar, row, QStringLiteral("download"), QStringLiteral("BdownFolhas"));
+    m_toolsButton = button(bar, row, QStringLiteral("ajustes"), QStringLiteral("Bferramentas"));
     row->addStretch(1);
     m_close = button(bar, row, QStringLiteral("fecha"), QStringLiteral("Bfecha"));
 
@@ -167,7 +184,103 @@ void ReadingModule::buildButtons(QWidget* bar)
     connect(m_trash, &QPushButton::clicked, this, &ReadingModule::discard);
     connect(m_pdfButton, &QPushButton::clicked, this, &ReadingModule::extractPdf);
     connect(m_phoneButton, &QPushButton::clicked, m_phone, &reading::PhonePanel::toggle);
+    connect(m_toolsButton, &QPushButton::clicked, this, [this] {
+        m_tools->show();
+        m_tools->raise();
+    });
     connect(m_close, &QPushButton::clicked, this, &ReadingModule::closed);
+}
+
+void ReadingModule::buildDiagnostics(QWidget* bar)
+{
+    // Each view is a window of its own, kept hidden until asked for.
+    auto window = [this](QWidget* w) {
+        w->setParent(this, Qt::Window);
+        w->hide();
+        return w;
+    };
+    m_templatePanel = static_cast<TemplatePanel*>(window(new TemplatePanel));
+    m_cornerPanel = static_cast<CornerPanel*>(window(new CornerPanel));
+    m_qrWindow = static_cast<QrTestWindow*>(window(new QrTestWindow));
+
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* corners = button(bar, row, QStringLiteral("cantos"), QStringLiteral("Bcantos"));
+    auto* model = button(bar, row, QStringLiteral("modelo"), QStringLiteral("ShowModelo"));
+    auto* qr = button(bar, row, QStringLiteral("Ver Qr"), QStringLiteral("BverQr"));
+    row->addStretch(1);
+    bar->hide();
+    // Kept out of the operator's way: the row shows after the diagnostic switch of the bottom line.
+    auto* toggle = new QPushButton(QStringLiteral("diagnóstico"), this);
+    toggle->setObjectName(QStringLiteral("Bdiagnostico"));
+    toggle->setCheckable(true);
+    toggle->setFlat(true);
+    connect(toggle, &QPushButton::toggled, bar, &QWidget::setVisible);
+    m_diagnosticSwitch = toggle;
+
+    connect(corners, &QPushButton::clicked, this, [this] {
+        m_cornerPanel->show();
+        m_cornerPanel->raise();
+        showCorners(false);
+    });
+    connect(model, &QPushButton::clicked, this, [this] {
+        m_templatePanel->setTemplate(m_session->openTemplate());
+        m_templatePanel->show();
+        m_templatePanel->raise();
+    });
+    connect(qr, &QPushButton::clicked, this, [this] { m_qrWindow->setVisible(!m_qrWindow->isVisible()); });
+    // A right click reads the code of the sheet now shown, as the reader looks for it.
+    qr->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(qr, &QPushButton::customContextMenuRequested, this, [this] {
+        if (const reading::SheetReading* sheet = m_session->current())
+            m_qrWindow->decodeTopLeft(sheet->sheet.image, *m_notifier);
+    });
+    connect(m_cornerPanel, &CornerPanel::verCantosOriginal, this, [this] { showCorners(true); });
+    connect(m_cornerPanel, &CornerPanel::desintorta, this, &ReadingModule::verify);
+    connect(m_cornerPanel, &CornerPanel::cortaDesintorta, this, &ReadingModule::verify);
+    connect(m_cornerPanel, &CornerPanel::verCartao, this, [this] { m_review->viewer()->show(); });
+}
+
+// The corners found on the sheet now read, over the image as it was before the warp; `original`
+// shows them even with the panel's switch off.
+void ReadingModule::showCorners(bool original)
+{
+    const reading::SheetReading* sheet = m_session->current();
+    auto prepared = m_session->preparedImage(m_session->currentRow());
+    if (!prepared)
+        return;
+    const reading::Corners corners = sheet ? sheet->sheet.corners : reading::Corners{};
+    if (original)
+        m_cornerPanel->showCorners(prepared.value(), corners);
+    else
+        m_cornerPanel->showWarpCorners(prepared.value(), corners);
+}
+
+void ReadingModule::connectSettingsPanels()
+{
+    m_tools->setBlockQuery([this] {
+        if (m_running)
+            return RerunBlock::Rerunning;
+        if (!m_session->list() || m_session->currentRow() < 0)
+            return RerunBlock::NoImage;
+        return RerunBlock::None;
+    });
+    connect(m_tools, &ToolsPanel::rerunRequested, this, [this] {
+        m_session->setNormalise(m_tools->settings());
+        rerun();
+    });
+    connect(m_checks, &ChecksPanel::checksChanged, this, [this] {
+        m_session->setChecks(m_checks->checks());
+        rerun();
+    });
+}
+
+void ReadingModule::rerun()
+{
+    if (m_running || !m_session->active() || m_session->currentRow() < 0)
+        return;
+    if (m_autoVerify->isChecked())
+        verify();
 }
 
 void ReadingModule::connectReview()
@@ -251,6 +364,8 @@ bool ReadingModule::openFolder(const QString& folder, const QString& file)
 {
     start();
     const bool opened = m_session->openFolder(folder, file).ok();
+    const templates::ReadingTemplate* tpl = m_session->openTemplate();
+    m_checks->setBookletAvailable(opened && tpl && tpl->hasBookletRegion());
     m_folder->setText(m_session->list() ? m_session->list()->folder() : QString());
     m_model->setList(m_session->list());
     refreshList();

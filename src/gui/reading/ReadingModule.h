@@ -15,12 +15,17 @@ class QTableView;
 
 namespace corvela {
 
+class ChecksPanel;
+class CornerPanel;
 class ImageListModel;
 class ModuleNotice;
 class ModuleNotifier;
 class Notifier;
 class ProgressPanel;
+class QrTestWindow;
 class ReviewPanel;
+class TemplatePanel;
+class ToolsPanel;
 class Settings;
 namespace data {
 class DataModule;
@@ -52,6 +57,8 @@ public:
     ReviewPanel* review() const { return m_review; }
     reading::FolderBrowser* folderBrowser() const { return m_browser; }
     reading::PhonePanel* phonePanel() const { return m_phone; }
+    ToolsPanel* toolsPanel() const { return m_tools; }
+    ChecksPanel* checksPanel() const { return m_checks; }
     bool running() const { return m_running; }
     // The list row of the grid's current row, -1 when none.
     int currentRow() const;
@@ -89,6 +96,14 @@ signals:
 
 private:
     void buildButtons(QWidget* bar);
+    // The technicians' views: the template, the corners and the QR test window.
+    void buildDiagnostics(QWidget* bar);
+    void showCorners(bool original);
+    // The tools panel (normalising values) and the checks panel (what holds a sheet).
+    void connectSettingsPanels();
+    // After a setting changed: the current image is read again, or only shown when "verifica auto"
+    // is off.
+    void rerun();
     void connectReview();
     void setRunning(bool running);
     void showClock();
@@ -111,6 +126,13 @@ private:
     reading::FolderBrowser* m_browser;
     reading::PhonePanel* m_phone;
     reading::PdfExtractorWindow* m_pdf = nullptr;
+    TemplatePanel* m_templatePanel;
+    CornerPanel* m_cornerPanel;
+    QrTestWindow* m_qrWindow;
+    QPushButton* m_diagnosticSwitch = nullptr;
+    ToolsPanel* m_tools;
+    ChecksPanel* m_checks;
+    QPushButton* m_toolsButton = nullptr;
     QLabel* m_clock;
     QLabel* m_time;
     QLabel* m_folder;

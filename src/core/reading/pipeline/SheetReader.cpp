@@ -68,9 +68,7 @@ SheetReader::SheetReader(templates::ReadingTemplate tpl, ReadingSettings setting
     : m_template(std::move(tpl)), m_settings(std::move(settings))
 {
     m_size = m_template.imageSize();
-    const MemTable& regions = m_template.memModelo;
-    for (int row = 0; row < regions.rowCount() && !m_hasBooklet; ++row)
-        m_hasBooklet = regions.text(row, u"tp") == templates::region::booklet;
+    m_hasBooklet = m_template.hasBookletRegion();
 }
 
 void SheetReader::adoptExpected(const QrPayload& payload)

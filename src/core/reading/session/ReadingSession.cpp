@@ -107,6 +107,7 @@ Status ReadingSession::activate(const QString& path)
         return Status::failure(QStringLiteral("folder vazio"));
     }
     m_currentRow = std::max(0, m_list->rowOf(QFileInfo(path).fileName()));
+    takeNewSettings();
 
     const auto shown = abreCartao(fileBytes(path), OpenMode::Display, m_settings.normalise, {}, {});
     if (!shown) {
@@ -170,6 +171,7 @@ bool ReadingSession::refuseInactive()
 SheetReading ReadingSession::readRow(int row)
 {
     m_currentRow = row;
+    takeNewSettings();
     return m_reader->read(fileBytes(m_list->filePath(row)));
 }
 
@@ -190,6 +192,7 @@ Result<SheetReading> ReadingSession::testImage(const QByteArray& jpeg)
         m_notifier.aviso(QStringLiteral("não existe projeto ativado"), notice::red, 3000);
         return Result<SheetReading>::failure(QStringLiteral("não existe projeto ativado"));
     }
+    takeNewSettings();
     m_current = m_reader->read(jpeg, OpenMode::Nuvem);
     m_currentRow = -1;
     return *m_current;
@@ -202,6 +205,51 @@ void ReadingSession::setAdjustments(const MarkSettings& adjusted)
     m_settings.marks.arrumaRef = adjusted.arrumaRef;
     if (m_reader)
         m_reader->setMarkSettings(m_settings.marks);
+}
+
+void ReadingSession::setNormalise(const NormaliseSettings& normalise)
+{
+    m_nextNormalise = normalise;
+}
+
+Result<QImage> ReadingSession::preparedImage(int row) const
+{
+    if (!m_list || row < 0 || row >= m_list->table().rowCount())
+        return Result<QImage>::failure(kNoImage);
+    auto shown =
+        abreCartao(fileBytes(m_list->filePath(row)), OpenMode::Display, m_settings.normalise, {}, {});
+    if (!shown)
+        return Result<QImage>::failure(shown.error());
+    return shown.value().image;
+}
+
+void ReadingSession::setChecks(const CheckSwitches& checks)
+{
+    m_nextChecks = checks;
+}
+
+void ReadingSession::takeNewSettings()
+{
+    if (!m_nextNormalise && !m_nextChecks)
+        return;
+    if (m_nextNormalise) {
+        m_settings.normalise = *m_nextNormalise;
+        m_settings.marks.intmar = m_nextNormalise->markIntensity;
+    }
+    if (m_nextChecks) {
+        m_settings.checks = *m_nextChecks;
+        m_settings.ident.typeCheck = m_nextChecks->type;
+    }
+    m_nextNormalise.reset();
+    m_nextChecks.reset();
+    if (!m_reader)
+        return;
+    ReadingSettings settings = m_settings;
+    settings.ident = m_reader->settings().ident;
+    settings.ident.typeCheck = m_settings.checks.type;
+    m_reader = std::make_unique<SheetReader>(m_opener.readingTemplate(), settings);
+    m_reader->setRoster(&m_roster);
+    m_reader->setBatch(&m_numbers);
 }
 
 Result<bool> ReadingSession::processOne(int row)
@@ -232,6 +280,7 @@ BatchOutcome ReadingSession::processBatch(const std::atomic<bool>& stop,
     BatchOutcome outcome;
     if (!m_list || !active())
         return outcome;
+    takeNewSettings();
     QList<int> rows;
     QStringList files;
     const MemTable& table = m_list->table();

@@ -56,6 +56,13 @@ public:
     Result<SheetReading> testImage(const QByteArray& jpeg);
     // The review's offsets and reference switch, used from the next reading on.
     void setAdjustments(const MarkSettings& adjusted);
+    // The tools panel's values and the checks panel's switches, taken at the next reading; a batch
+    // under way finishes with those it started with.
+    void setNormalise(const NormaliseSettings& normalise);
+    // A row's image as loaded and prepared, before the corners and the warp: what the corner views
+    // are measured on.
+    Result<QImage> preparedImage(int row) const;
+    void setChecks(const CheckSwitches& checks);
     // Saves the sheet under review as it now stands; returns the image's new name.
     Result<QString> saveCard();
     // Throws the image of a row away; returns its new name.
@@ -86,6 +93,9 @@ private:
     Status activate(const QString& path);
     bool refuseWithoutImages(int row);
     bool refuseInactive();
+    // Moves the values set since the last reading into the settings and rebuilds the reader with
+    // them, keeping the sheet type and paper it has taken from the codes read.
+    void takeNewSettings();
     SheetReading readRow(int row);
     // Writes the card of a read sheet and gives its image the student's name.
     Result<QString> keepCard(int row, const SheetReading& reading);
@@ -104,6 +114,8 @@ private:
     std::unique_ptr<ImageList> m_list;
     std::unique_ptr<SheetReader> m_reader;
     std::optional<SheetReading> m_current;
+    std::optional<NormaliseSettings> m_nextNormalise;
+    std::optional<CheckSwitches> m_nextChecks;
     int m_currentRow = -1;
     bool m_onlyUnprocessed = true;
     bool m_nextAutomatically = false;
