@@ -91,6 +91,7 @@ private slots:
     void heldSheetIsSavedAsEdited();
     void discardNamesTheFileByItsNumero();
     void essaySheetWaitsForTheProjectsEssay();
+    void rosterCheckOffSavesTheStranger();
     void stopLeavesTheRestUnprocessed_data();
     void stopLeavesTheRestUnprocessed();
 
@@ -438,6 +439,31 @@ void TestReadingSession::essaySheetWaitsForTheProjectsEssay()
     QVERIFY(!card(m_numbers.at(0)));
     QVERIFY(QFile::exists(folder() + fileName(0)));
     QCOMPARE(s->list()->table().text(row, u"ja"), QStringLiteral("n"));
+}
+
+// With the roster check switched off a sheet whose number the roster lacks is not held: it is
+// saved under the placeholder name, folded to plain letters.
+void TestReadingSession::rosterCheckOffSavesTheStranger()
+{
+    if (!connect())
+        QSKIP(qPrintable(kSkip));
+    auto s = session();
+    QVERIFY(s->start().ok());
+    QVERIFY(s->openFolder(folder(), fileName(kStranger)).ok());
+    const int row = s->list()->rowOf(fileName(kStranger));
+    auto held = s->processOne(row);
+    QVERIFY(held.ok());
+    QVERIFY(!held.value());
+
+    CheckSwitches checks;
+    checks.roster = false;
+    s->setChecks(checks);
+    auto saved = s->processOne(row);
+    QVERIFY(saved.ok());
+    QVERIFY(saved.value());
+    QVERIFY(card(m_numbers.at(kStranger)));
+    QVERIFY(QFile::exists(folder() + QStringLiteral("_NaoLocaliza_") + m_numbers.at(kStranger) +
+                          QStringLiteral(".jpg")));
 }
 
 void TestReadingSession::stopLeavesTheRestUnprocessed_data()
