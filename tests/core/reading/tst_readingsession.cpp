@@ -97,6 +97,8 @@ private slots:
 
 private:
     std::unique_ptr<ReadingSession> session(bool essay = false);
+    // A started session over the folder, opened with this sheet's image; null when that failed.
+    std::unique_ptr<ReadingSession> openedOn(int sheet);
     bool connect();
     QString folder() const { return m_images->path() + u'/'; }
     std::optional<Card> card(const QString& na) const;
@@ -223,6 +225,14 @@ std::unique_ptr<ReadingSession> TestReadingSession::session(bool essay)
     }
     return std::make_unique<ReadingSession>(m_module ? *m_module : *m_offline, *m_settings, m_notifier,
                                             start);
+}
+
+std::unique_ptr<ReadingSession> TestReadingSession::openedOn(int sheet)
+{
+    auto s = session();
+    if (!s->start().ok() || !s->openFolder(folder(), fileName(sheet)).ok())
+        return nullptr;
+    return s;
 }
 
 std::optional<Card> TestReadingSession::card(const QString& na) const
@@ -360,9 +370,8 @@ void TestReadingSession::heldSheetIsSavedAsEdited()
 {
     if (!connect())
         QSKIP(qPrintable(kSkip));
-    auto s = session();
-    QVERIFY(s->start().ok());
-    QVERIFY(s->openFolder(folder(), fileName(kDouble)).ok());
+    auto s = openedOn(kDouble);
+    QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kDouble));
     auto saved = s->processOne(row);
     QVERIFY(saved.ok());
@@ -400,9 +409,8 @@ void TestReadingSession::discardNamesTheFileByItsNumero()
 {
     if (!connect())
         QSKIP(qPrintable(kSkip));
-    auto s = session();
-    QVERIFY(s->start().ok());
-    QVERIFY(s->openFolder(folder(), fileName(kStranger)).ok());
+    auto s = openedOn(kStranger);
+    QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kStranger));
     auto processed = s->processOne(row);
     QVERIFY(processed.ok() && !processed.value());
@@ -447,9 +455,8 @@ void TestReadingSession::rosterCheckOffSavesTheStranger()
 {
     if (!connect())
         QSKIP(qPrintable(kSkip));
-    auto s = session();
-    QVERIFY(s->start().ok());
-    QVERIFY(s->openFolder(folder(), fileName(kStranger)).ok());
+    auto s = openedOn(kStranger);
+    QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kStranger));
     auto held = s->processOne(row);
     QVERIFY(held.ok());
@@ -478,9 +485,8 @@ void TestReadingSession::stopLeavesTheRestUnprocessed()
     QFETCH(int, images);
     if (!connect())
         QSKIP(qPrintable(kSkip));
-    auto s = session();
-    QVERIFY(s->start().ok());
-    QVERIFY(s->openFolder(folder(), fileName(0)).ok());
+    auto s = openedOn(0);
+    QVERIFY(s);
     std::atomic<bool> stop = false;
     int idles = 0;
     // The window's events are served before and after each image: "I" pressed while image n is
