@@ -273,6 +273,10 @@ void ReadingModule::connectSettingsPanels()
         m_session->setChecks(m_checks->checks());
         rerun();
     });
+    connect(m_checks, &ChecksPanel::forcedLetterChanged, this, [this](bool on) {
+        m_session->setForcedLetter(on);
+        rerun();
+    });
 }
 
 void ReadingModule::rerun()

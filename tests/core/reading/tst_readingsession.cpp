@@ -92,6 +92,7 @@ private slots:
     void discardNamesTheFileByItsNumero();
     void essaySheetWaitsForTheProjectsEssay();
     void rosterCheckOffSavesTheStranger();
+    void forcedLetterExtendsTheTypeRead();
     void stopLeavesTheRestUnprocessed_data();
     void stopLeavesTheRestUnprocessed();
 
@@ -471,6 +472,26 @@ void TestReadingSession::rosterCheckOffSavesTheStranger()
     QVERIFY(card(m_numbers.at(kStranger)));
     QVERIFY(QFile::exists(folder() + QStringLiteral("_NaoLocaliza_") + m_numbers.at(kStranger) +
                           QStringLiteral(".jpg")));
+}
+
+// "força folha" adds the sheet letter to the type the code carries: a code that already names the
+// sheet then reads as another type and the sheet is held; switched off again, it saves.
+void TestReadingSession::forcedLetterExtendsTheTypeRead()
+{
+    if (!connect())
+        QSKIP(qPrintable(kSkip));
+    auto s = openedOn(0);
+    QVERIFY(s);
+    s->setForcedLetter(true);
+    auto held = s->processOne(0);
+    QVERIFY(held.ok());
+    QVERIFY(!held.value());
+    QCOMPARE(s->current()->qr.readType, QStringLiteral("Prova_A_A"));
+    QVERIFY(s->current()->reasons.contains(QStringLiteral("tipo")));
+    s->setForcedLetter(false);
+    auto saved = s->processOne(0);
+    QVERIFY(saved.ok());
+    QVERIFY(saved.value());
 }
 
 void TestReadingSession::stopLeavesTheRestUnprocessed_data()

@@ -228,10 +228,17 @@ void ReadingSession::setChecks(const CheckSwitches& checks)
     m_nextChecks = checks;
 }
 
+void ReadingSession::setForcedLetter(bool on)
+{
+    m_nextForcedLetter = on;
+}
+
 void ReadingSession::takeNewSettings()
 {
-    if (!m_nextNormalise && !m_nextChecks)
+    if (!m_nextNormalise && !m_nextChecks && !m_nextForcedLetter)
         return;
+    if (m_nextForcedLetter)
+        m_settings.ident.forcedLetter = *m_nextForcedLetter;
     if (m_nextNormalise) {
         m_settings.normalise = *m_nextNormalise;
         m_settings.marks.intmar = m_nextNormalise->markIntensity;
@@ -242,11 +249,13 @@ void ReadingSession::takeNewSettings()
     }
     m_nextNormalise.reset();
     m_nextChecks.reset();
+    m_nextForcedLetter.reset();
     if (!m_reader)
         return;
     ReadingSettings settings = m_settings;
     settings.ident = m_reader->settings().ident;
     settings.ident.typeCheck = m_settings.checks.type;
+    settings.ident.forcedLetter = m_settings.ident.forcedLetter;
     m_reader = std::make_unique<SheetReader>(m_opener.readingTemplate(), settings);
     m_reader->setRoster(&m_roster);
     m_reader->setBatch(&m_numbers);

@@ -63,6 +63,8 @@ public:
     // are measured on.
     Result<QImage> preparedImage(int row) const;
     void setChecks(const CheckSwitches& checks);
+    // "força folha": the sheet letter is added to the type each code carries.
+    void setForcedLetter(bool on);
     // Saves the sheet under review as it now stands; returns the image's new name.
     Result<QString> saveCard();
     // Throws the image of a row away; returns its new name.
@@ -116,6 +118,7 @@ private:
     std::optional<SheetReading> m_current;
     std::optional<NormaliseSettings> m_nextNormalise;
     std::optional<CheckSwitches> m_nextChecks;
+    std::optional<bool> m_nextForcedLetter;
     int m_currentRow = -1;
     bool m_onlyUnprocessed = true;
     bool m_nextAutomatically = false;
