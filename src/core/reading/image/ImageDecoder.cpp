@@ -141,6 +141,14 @@ Result<QImage> loadImageFile(const QString& path)
     return decodeImage(file.readAll());
 }
 
+QByteArray imageFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 QImage downscaleNearest(const QImage& image, int maxWidth, QSize original)
 {
     const QSize whole = original.isValid() ? original : image.size();

@@ -22,6 +22,9 @@ Result<QImage> decodeImage(const QByteArray& bytes, int minWidth = 0);
 QSize declaredSize(const QByteArray& bytes);
 
 Result<QImage> loadImageFile(const QString& path);
+// An image file's bytes for the reader; a file that cannot be read gives none, which the reader
+// takes as an image error.
+QByteArray imageFileBytes(const QString& path);
 
 // Shrinks an image wider than maxWidth to that width, both sides by the same factor, taking the
 // nearest pixel: a filter would soften the corner marks the search looks for. Narrower images are

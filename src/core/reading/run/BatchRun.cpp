@@ -1,9 +1,9 @@
 #include "reading/run/BatchRun.h"
 
 #include "common/Rounding.h"
+#include "reading/image/ImageDecoder.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -20,15 +20,6 @@ constexpr qint64 kMinuteMs = 60000;
 QString wholeMinutes(const QElapsedTimer& run)
 {
     return QString::number(run.elapsed() / kMinuteMs);
-}
-
-// The file's bytes; a file that cannot be read gives none, which the reader takes as an image error.
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 // Opens the list's images in order, up to `depth` of them ahead on worker threads while the calling
@@ -57,7 +48,7 @@ public:
     OpenedImage next()
     {
         if (m_depth == 0)
-            return m_reader.open(fileBytes(m_files.at(m_next++)), OpenMode::Processa,
+            return m_reader.open(imageFileBytes(m_files.at(m_next++)), OpenMode::Processa,
                                  m_reader.carriedCorners());
         fill();
         std::future<OpenedImage> image = std::move(m_pending.front());
@@ -76,7 +67,7 @@ private:
         while (int(m_pending.size()) < m_depth && m_next < m_files.size()) {
             auto task = std::make_shared<std::packaged_task<OpenedImage()>>(
                 [&reader = m_reader, file = m_files.at(m_next), start = m_reader.carriedCorners()] {
-                    return reader.open(fileBytes(file), OpenMode::Processa, start);
+                    return reader.open(imageFileBytes(file), OpenMode::Processa, start);
                 });
             m_pending.push_back(task->get_future());
             m_pool.start([task] { (*task)(); });

@@ -5,10 +5,10 @@
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/identify/Activation.h"
+#include "reading/image/ImageDecoder.h"
 #include "reading/normalise/Normaliser.h"
 #include "reading/queue/ImageFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace corvela::reading {
@@ -17,12 +17,6 @@ namespace {
 
 const QString kNoImage = QStringLiteral("não exite imagem para processar");
 const QString kAttention = QStringLiteral("atenção");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString withSlash(const QString& folder)
 {
@@ -109,7 +103,7 @@ Status ReadingSession::activate(const QString& path)
     m_currentRow = std::max(0, m_list->rowOf(QFileInfo(path).fileName()));
     takeNewSettings();
 
-    const auto shown = abreCartao(fileBytes(path), OpenMode::Display, m_settings.normalise, {}, {});
+    const auto shown = abreCartao(imageFileBytes(path), OpenMode::Display, m_settings.normalise, {}, {});
     if (!shown) {
         const QString text = QStringLiteral("não abre ") + QFileInfo(path).fileName();
         m_notifier.avisoModal(text, QStringLiteral("tente outra imagem"));
@@ -172,7 +166,7 @@ SheetReading ReadingSession::readRow(int row)
 {
     m_currentRow = row;
     takeNewSettings();
-    return m_reader->read(fileBytes(m_list->filePath(row)));
+    return m_reader->read(imageFileBytes(m_list->filePath(row)));
 }
 
 Result<SheetReading> ReadingSession::verify(int row)
@@ -217,7 +211,7 @@ Result<QImage> ReadingSession::preparedImage(int row) const
     if (!m_list || row < 0 || row >= m_list->table().rowCount())
         return Result<QImage>::failure(kNoImage);
     auto shown =
-        abreCartao(fileBytes(m_list->filePath(row)), OpenMode::Display, m_settings.normalise, {}, {});
+        abreCartao(imageFileBytes(m_list->filePath(row)), OpenMode::Display, m_settings.normalise, {}, {});
     if (!shown)
         return Result<QImage>::failure(shown.error());
     return shown.value().image;
