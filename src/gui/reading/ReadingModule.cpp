@@ -194,14 +194,14 @@ void ReadingModule::buildButtons(QWidget* bar)
 void ReadingModule::buildDiagnostics(QWidget* bar)
 {
     // Each view is a window of its own, kept hidden until asked for.
-    auto window = [this](QWidget* w) {
-        w->setParent(this, Qt::Window);
-        w->hide();
-        return w;
+    auto window = [this]<typename View>(View* view) {
+        view->setParent(this, Qt::Window);
+        view->hide();
+        return view;
     };
-    m_templatePanel = static_cast<TemplatePanel*>(window(new TemplatePanel));
-    m_cornerPanel = static_cast<CornerPanel*>(window(new CornerPanel));
-    m_qrWindow = static_cast<QrTestWindow*>(window(new QrTestWindow));
+    m_templatePanel = window(new TemplatePanel);
+    m_cornerPanel = window(new CornerPanel);
+    m_qrWindow = window(new QrTestWindow);
 
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
