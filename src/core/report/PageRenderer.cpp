@@ -44,7 +44,13 @@ void drawPicture(QPainter& painter, const QRectF& target, const DrawCommand& c)
         return;
     painter.save();
     painter.translate(target.topLeft());
-    painter.scale(target.width() / c.pictureBounds.width(), target.height() / c.pictureBounds.height());
+    // QPicture plays itself scaled by the device's resolution over its own; undo that, so the picture
+    // fills its target on the screen, the printer and a PDF alike.
+    const QPaintDevice* device = painter.device();
+    const double dpiX = double(c.picture->logicalDpiX()) / device->logicalDpiX();
+    const double dpiY = double(c.picture->logicalDpiY()) / device->logicalDpiY();
+    painter.scale(target.width() / c.pictureBounds.width() * dpiX,
+                  target.height() / c.pictureBounds.height() * dpiY);
     painter.drawPicture(QPointF(0, 0), *c.picture);
     painter.restore();
 }

@@ -78,6 +78,7 @@ private slots:
     void jpegPlacesTheRectangle();
     void jpegNamesOnePerPage_data();
     void jpegNamesOnePerPage();
+    void picturesKeepProportionsAndDrawingsFillTheirRect_data();
     void picturesKeepProportionsAndDrawingsFillTheirRect();
     void textIsDrawnInItsRect();
     void renderingAPageThatIsNotThere();
@@ -168,8 +169,17 @@ void TestReportOutput::jpegNamesOnePerPage()
         QVERIFY(!QImage(file).isNull());
 }
 
+// At every resolution: a PDF draws at 300 dpi, the screen near 100.
+void TestReportOutput::picturesKeepProportionsAndDrawingsFillTheirRect_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("100 dpi") << 100;
+    QTest::newRow("300 dpi") << 300;
+}
+
 void TestReportOutput::picturesKeepProportionsAndDrawingsFillTheirRect()
 {
+    QFETCH(int, dpi);
     QImage green(10, 10, QImage::Format_RGB32);
     green.fill(Qt::green);
     QStringList asked;
@@ -192,7 +202,6 @@ void TestReportOutput::picturesKeepProportionsAndDrawingsFillTheirRect()
                      {"type": "drawing", "name": "grafico", "rect": [10, 30, 40, 20]}]})",
                  callbacks);
     QCOMPARE(asked, (QStringList{"logo", "foto", "grafico"}));
-    const int dpi = 100;
     const QImage image = pageImage(report, dpi);
     // The square picture fills the middle 10 mm of its 20 mm rect.
     QCOMPARE(image.pixelColor(pixel({12, 15}, dpi)), QColor(Qt::white));
