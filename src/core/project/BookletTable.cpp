@@ -103,6 +103,46 @@ bool isBookletEdit(QChar typed)
            typed == u' ';
 }
 
+BookletConversion bookletConversion(const MemTable& booklet, int number, const QString& baseKey)
+{
+    BookletConversion conversion;
+    const int baseField = booklet.fieldIndex(u"t1");
+    const int positionAt = booklet.fieldIndex(positionField(number));
+    const int letterAt = booklet.fieldIndex(letterField(number));
+    if (baseField < 0 || positionAt < 0 || letterAt < 0)
+        return conversion;
+    conversion.valid = true;
+    for (int row = 0; row < booklet.rowCount(); ++row) {
+        const int question = booklet.value(row, baseField).toInt();
+        const int position = booklet.value(row, positionAt).toInt();
+        if (question < 1 || position <= 0)
+            continue;
+        // A blank key letter matches a blank answer, as everywhere in the correction.
+        const QString letter = booklet.value(row, letterAt).toString();
+        BookletConversion::Question q;
+        q.base = question - 1;
+        q.position = position - 1;
+        q.wanted = letter.isEmpty() ? ' ' : letter.at(0).toLatin1();
+        q.baseLetter = question <= baseKey.size() ? baseKey.at(question - 1).toLatin1() : ' ';
+        conversion.questions.push_back(q);
+    }
+    return conversion;
+}
+
+QByteArray BookletConversion::apply(QByteArrayView answers, int length) const
+{
+    QByteArray converted(std::max(length, 0), 'x');
+    if (!valid)
+        return converted;
+    for (const Question& q : questions) {
+        if (q.base >= converted.size())
+            continue;
+        const char given = q.position < answers.size() ? answers.at(q.position) : ' ';
+        converted[q.base] = given == q.wanted ? q.baseLetter : 'n';
+    }
+    return converted;
+}
+
 QString convertBookletAnswers(const QString& answers, const QString& bookletNumber, const MemTable& booklet,
                               const QString& baseKey, int length)
 {
@@ -110,25 +150,7 @@ QString convertBookletAnswers(const QString& answers, const QString& bookletNumb
     const int number = bookletNumber.trimmed().toInt(&isNumber);
     if (!isNumber || number < FirstBooklet || number > LastBooklet)
         return answers;
-    const int baseField = booklet.fieldIndex(u"t1");
-    const int positionAt = booklet.fieldIndex(positionField(number));
-    const int letterAt = booklet.fieldIndex(letterField(number));
-    QString converted(std::max(length, 0), u'x');
-    if (baseField < 0 || positionAt < 0 || letterAt < 0)
-        return converted;
-    for (int row = 0; row < booklet.rowCount(); ++row) {
-        const int question = booklet.value(row, baseField).toInt();
-        const int position = booklet.value(row, positionAt).toInt();
-        if (question < 1 || question > converted.size() || position <= 0)
-            continue;
-        // A blank key letter matches a blank answer, as everywhere in the correction.
-        const QString letter = booklet.value(row, letterAt).toString();
-        const QChar wanted = letter.isEmpty() ? QChar(u' ') : letter.at(0);
-        const QChar given = position <= answers.size() ? answers.at(position - 1) : QChar(u' ');
-        const QChar base = question <= baseKey.size() ? baseKey.at(question - 1) : QChar(u' ');
-        converted[question - 1] = given == wanted ? base : QChar(u'n');
-    }
-    return converted;
+    return QString::fromLatin1(bookletConversion(booklet, number, baseKey).apply(answers.toLatin1(), length));
 }
 
 } // namespace corvela::project

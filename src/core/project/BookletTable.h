@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace corvela::project {
 
 // A sheet's booklet table: one row per question of the base version (t1) with, for booklets 2 to 5,
@@ -33,6 +35,26 @@ void copyBaseToBooklets(MemTable& booklet, const QString& baseKey);
 void refreshBookletLetters(MemTable& booklet, const QString& baseKey);
 // Characters typed into the booklet grid that count as an edit.
 bool isBookletEdit(QChar typed);
+
+// One booklet of a sheet read once, so a whole batch is converted without going back to the table:
+// per base question placed by the booklet, where the booklet puts it, the letter right there and the
+// base key's letter.
+struct BookletConversion
+{
+    struct Question
+    {
+        int base = 0;     // 0-based position in base order
+        int position = 0; // 0-based position in the booklet
+        char wanted = ' ';
+        char baseLetter = ' ';
+    };
+    bool valid = false;
+    std::vector<Question> questions;
+
+    // The answers in base order, `length` long (see convertBookletAnswers).
+    QByteArray apply(QByteArrayView answers, int length) const;
+};
+BookletConversion bookletConversion(const MemTable& booklet, int number, const QString& baseKey);
 
 // A student's answers in booklet order turned into base order: a right answer carries the base
 // key's letter, a wrong or blank one "n", a question the booklet does not place "x". Booklets 0 and

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/Result.h"
+#include "correction/CoordinatorData.h"
+#include "correction/CorrectionInput.h"
+#include "correction/Divisions.h"
+#include "correction/QuestionStatistics.h"
+#include "correction/ResultTables.h"
+#include "correction/RulePlan.h"
+#include "correction/StudentRow.h"
+
+#include <vector>
+
+namespace corvela::correction {
+
+// What a run has made, ready to become the result tables.
+struct RunResults
+{
+    const CorrectionInput& input;
+    const RulePlan& plan;
+    const QuestionList& questions;
+    const std::vector<StudentRow>& students;
+    const std::vector<Division>& divisions;
+    const CoordinatorData& coordinator;
+    const std::vector<QuestionStatistic>& statistics;
+};
+
+// Builds the eight tables and saves each into its file in the project folder; the report-card
+// table stays empty for the report cards to fill.
+Status saveResultTables(const RunResults& results);
+
+} // namespace corvela::correction
