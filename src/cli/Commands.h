@@ -22,6 +22,10 @@ int print(const QStringList& args);
 int templateCommand(const QStringList& args);
 // Sheet images read with a template, one JSON object per image.
 int read(const QStringList& args);
+// Projects made from a document: "project load FILE.json".
+int project(const QStringList& args);
+// A correction run of a project's batch, its log on standard output.
+int grade(const QStringList& args);
 
 // A reading template by reference (its cache file, else the main database) or from a package file.
 Result<templates::ReadingTemplate> openTemplateRef(const QString& ref);

@@ -56,6 +56,10 @@ int main(int argc, char** argv)
         return corvela::cli::templateCommand(args);
     if (command == u"read")
         return corvela::cli::read(args);
-    return corvela::cli::usage(
-        QStringLiteral("corvela-cli keys|blob|stamp|db|provision|forms|print|template|read ..."));
+    if (command == u"project")
+        return corvela::cli::project(args);
+    if (command == u"grade")
+        return corvela::cli::grade(args);
+    return corvela::cli::usage(QStringLiteral(
+        "corvela-cli keys|blob|stamp|db|provision|forms|print|template|read|project|grade ..."));
 }

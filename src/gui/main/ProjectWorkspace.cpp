@@ -6,6 +6,8 @@
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
+#include "correction/CorrectionOpening.h"
+#include "correction/CorrectionScreen.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "printing/PrintPanel.h"
@@ -59,6 +61,7 @@ ProjectWorkspace::ProjectWorkspace(StartSequence& sequence, Settings& settings, 
             &ProjectWorkspace::openSectorisation);
     connect(m_projectScreen, &ProjectScreen::sheetManagerRequested, this,
             &ProjectWorkspace::openSheetManager);
+    connect(m_projectScreen, &ProjectScreen::correctionRequested, this, &ProjectWorkspace::openCorrection);
     if (const KeyStore* keys = m_sequence.keys())
         m_projectScreen->catalogueScreen()->setMaintenanceWord(
             keys->maintenanceWord(QStringLiteral("catalogo")));
@@ -141,9 +144,11 @@ void ProjectWorkspace::checkBatchStructure()
 // The screens below work on the open project's sheets and rules: another project gets new ones.
 void ProjectWorkspace::closeProjectScreens()
 {
-    for (QWidget* screen : std::initializer_list<QWidget*>{m_answerKeys, m_allocation, m_ruleEditor,
-                                                           m_basicRule, m_readingModule, m_sheetManager})
+    for (QWidget* screen :
+         std::initializer_list<QWidget*>{m_answerKeys, m_allocation, m_ruleEditor, m_basicRule,
+                                         m_readingModule, m_sheetManager, m_correction})
         delete screen;
+    m_correction = nullptr;
     m_readingModule = nullptr;
     m_sheetManager = nullptr;
     m_answerKeys = nullptr;
@@ -219,6 +224,44 @@ void ProjectWorkspace::openReadingModule()
         m_show(m_sheetManager);
     });
     m_show(m_readingModule);
+}
+
+// The correction grades what the opening loaded; the screen goes when it is closed, and a project
+// opened meanwhile takes it with the other screens of the old one.
+void ProjectWorkspace::openCorrection()
+{
+    if (m_correction || !m_sequence.dataModule())
+        return;
+    refreshPoints();
+    correction::OpenProject project;
+    if (!m_openProject.projr.isEmpty())
+        project = {&m_openProject, m_sheets.get(), m_rules.get()};
+    correction::Opening opening = correction::CorrectionOpening(*m_sequence.dataModule(), m_notifier,
+                                                                m_settings, m_sequence.client().code)
+                                      .abreCorrecao(project);
+    if (!opening.ok()) {
+        correction::showRefusal(opening.refusal, m_notifier);
+        return;
+    }
+    m_correction = new CorrectionScreen(*m_sequence.dataModule(), m_settings, m_notifier,
+                                        std::move(*opening.input), m_projectHost);
+    m_correction->setGeometry(m_projectHost->rect());
+    connect(m_correction, &CorrectionScreen::closed, this, &ProjectWorkspace::closeCorrection);
+    m_show(m_correction);
+}
+
+// The screen asked to close from its own button: it is released once that click is over.
+void ProjectWorkspace::closeCorrection()
+{
+    if (!m_correction)
+        return;
+    m_correction->hide();
+    m_correction->deleteLater();
+    m_correction = nullptr;
+    if (m_ruleEditor)
+        m_ruleEditor->hide();
+    m_projectHost->hide();
+    m_show(m_projectScreen);
 }
 
 void ProjectWorkspace::openSectorisation()

@@ -15,6 +15,7 @@ class AllocationScreen;
 class AnswerKeyScreen;
 class BasicRulePanel;
 class BatchStructurePanel;
+class CorrectionScreen;
 class Notifier;
 class PrintPanel;
 class ProjectScreen;
@@ -72,6 +73,8 @@ private:
     PrintPanel* printPanel();
     void openSheetManager();
     void openReadingModule();
+    void openCorrection();
+    void closeCorrection();
     int refreshPoints();
 
     StartSequence& m_sequence;
@@ -101,6 +104,7 @@ private:
     PrintPanel* m_printPanel = nullptr;
     SheetManagerScreen* m_sheetManager = nullptr;
     ReadingModule* m_readingModule = nullptr;
+    CorrectionScreen* m_correction = nullptr;
     bool m_batchMaintenance = false;
 };
 

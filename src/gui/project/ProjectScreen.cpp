@@ -78,9 +78,12 @@ QWidget* ProjectScreen::buildActions()
     row->addWidget(m_answerKeys);
     row->addWidget(m_sectorisation);
     row->addWidget(m_sheets);
+    m_correction = new QPushButton(QStringLiteral("4º Correção"), m_actions);
+    m_correction->setObjectName(QStringLiteral("Bcorrecao"));
+    row->addWidget(m_correction);
     // Steps whose screens are still to come: shown disabled, so the operator sees the whole sequence.
-    for (const QString& step : {QStringLiteral("4º Correção"), QStringLiteral("Relatórios"),
-                                QStringLiteral("Boletins"), QStringLiteral("Publique")}) {
+    for (const QString& step :
+         {QStringLiteral("Relatórios"), QStringLiteral("Boletins"), QStringLiteral("Publique")}) {
         auto* button = new QPushButton(step, m_actions);
         button->setEnabled(false);
         row->addWidget(button);
@@ -93,6 +96,7 @@ QWidget* ProjectScreen::buildActions()
     connect(m_answerKeys, &QPushButton::clicked, this, &ProjectScreen::answerKeysRequested);
     connect(m_sectorisation, &QPushButton::clicked, this, &ProjectScreen::sectorisationRequested);
     connect(m_sheets, &QPushButton::clicked, this, &ProjectScreen::sheetManagerRequested);
+    connect(m_correction, &QPushButton::clicked, this, &ProjectScreen::correctionRequested);
     m_actions->hide();
     return m_actions;
 }

@@ -47,6 +47,7 @@ public:
     QPushButton* answerKeysButton() const { return m_answerKeys; }
     QPushButton* sectorisationButton() const { return m_sectorisation; }
     QPushButton* sheetManagerButton() const { return m_sheets; }
+    QPushButton* correctionButton() const { return m_correction; }
     QPushButton* structureButton() const { return m_structure; }
     SheetStepButton* sheetButton() const { return m_sheetButton; }
     // The project's points after its keys or rules were saved elsewhere.
@@ -58,6 +59,8 @@ signals:
     void sectorisationRequested();
     // "3º Folhas": the cards of the current sheet.
     void sheetManagerRequested();
+    // "4º Correção": the correction screen of the open project.
+    void correctionRequested();
     void subjectsRequested();
     void rosterRequested();
     // "Modificação Estrutural do projeto": check the batch table against the keys.
@@ -90,6 +93,7 @@ private:
     QPushButton* m_answerKeys = nullptr;
     QPushButton* m_sectorisation = nullptr;
     QPushButton* m_sheets = nullptr;
+    QPushButton* m_correction = nullptr;
     QPushButton* m_structure = nullptr;
     SheetStepButton* m_sheetButton;
 };

@@ -1,0 +1,71 @@
+#include "Commands.h"
+#include "TerminalNotifier.h"
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/Settings.h"
+#include "exchange/ProjectJson.h"
+#include "startup/StartSequence.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cstdio>
+
+namespace corvela::cli {
+
+namespace {
+
+const QString projectUsage = QStringLiteral("corvela-cli project load ARQUIVO.json");
+
+Result<QJsonObject> readDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<QJsonObject>::failure(QStringLiteral("não abre ") + path);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return Result<QJsonObject>::failure(QStringLiteral("%1: JSON inválido na posição %2: %3")
+                                                .arg(path)
+                                                .arg(error.offset)
+                                                .arg(error.errorString()));
+    if (!document.isObject())
+        return Result<QJsonObject>::failure(path + QStringLiteral(": o projeto deve ser um objeto JSON"));
+    return document.object();
+}
+
+int load(const QString& path)
+{
+    auto document = readDocument(path);
+    if (!document)
+        return fail(document.error());
+
+    Settings settings(folders::configurationFile());
+    TerminalNotifier notifier;
+    StartSequence sequence(settings, notifier);
+    if (sequence.conectar() != StartSequence::Outcome::Verified)
+        return 1;
+    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
+    if (!projectKey)
+        return fail(projectKey.error());
+    auto loaded = exchange::loadProject(*sequence.dataModule(), notifier, settings, sequence.client().code,
+                                        projectKey.value(), document.value(), progressLine);
+    if (!loaded)
+        return fail(loaded.error());
+    std::printf("%s\n", qUtf8Printable(loaded.value().projr));
+    progressLine(
+        QStringLiteral("%1 alunos, %2 cartões").arg(loaded.value().students).arg(loaded.value().cards));
+    return 0;
+}
+
+} // namespace
+
+int project(const QStringList& args)
+{
+    if (args.size() != 2 || args.first() != u"load")
+        return usage(projectUsage);
+    return load(args.at(1));
+}
+
+} // namespace corvela::cli

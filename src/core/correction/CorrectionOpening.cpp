@@ -1,0 +1,159 @@
+#include "correction/CorrectionOpening.h"
+
+#include "batch/BatchStore.h"
+#include "batch/ProjectBatch.h"
+#include "correction/opening/BatchReading.h"
+#include "data/DataModule.h"
+#include "project/BookletTable.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectNames.h"
+#include "project/SheetSet.h"
+#include "project/SheetTable.h"
+#include "roster/RosterOpening.h"
+#include "rules/RuleFields.h"
+#include "rules/RulePoints.h"
+#include "rules/RuleSheet.h"
+#include "rules/RuleStore.h"
+
+namespace corvela::correction {
+
+namespace {
+
+// "RED1" to "RED5" on the essay level; the level also holds the rebuilt rule's unknown sector.
+bool hasEssayCompetence(const MemTable& rules)
+{
+    for (int row = 0; row < rules.rowCount(); ++row) {
+        const QString code = rules.text(row, rules::rule_field::code);
+        if (rules.text(row, rules::rule_field::level) == u"R" && code.size() == rules::EssayCode.size() + 1 &&
+            code.startsWith(rules::EssayCode) && code.back() >= u'1' &&
+            code.back() <= QChar(u'0' + rules::EssayComponents))
+            return true;
+    }
+    return false;
+}
+
+// The points the rule sheet gives the questions alone: the essay's maximum is not a question of
+// any sheet, so comparing it with the sheets' question counts would refuse every essay project.
+int questionPoints(const MemTable& rules)
+{
+    return rules::calculaPontos(rules) - rules::essayPoints(rules);
+}
+
+// A sheet's booklet table as the booklet screens keep it: one row per question of the sheet.
+MemTable bookletOf(const project::SheetSet& sheets, int sheet)
+{
+    const MemTable& table = sheets.table();
+    const int row = table.find(project::sheet_field::letter, QString(project::sheetLetter(sheet)));
+    auto stored = row < 0
+                      ? Result<MemTable>(project::bookletLayout())
+                      : project::readBooklet(table.value(row, project::sheet_field::booklet).toByteArray());
+    return project::normalisedBooklet(stored ? stored.value() : project::bookletLayout(),
+                                      sheets.questionCount(sheet));
+}
+
+} // namespace
+
+CorrectionOpening::CorrectionOpening(data::DataModule& module, Notifier& notifier, const Settings& settings,
+                                     QString clientCode)
+    : m_module(module), m_notifier(notifier), m_settings(settings), m_clientCode(std::move(clientCode))
+{
+}
+
+Opening CorrectionOpening::abreCorrecao(const OpenProject& project)
+{
+    CorrectionInput input;
+    if (auto refused = check(project, input))
+        return {std::nullopt, *refused};
+    if (auto refused = load(project, input))
+        return {std::nullopt, *refused};
+    return {std::move(input), {}};
+}
+
+std::optional<Refusal> CorrectionOpening::check(const OpenProject& project, CorrectionInput& input)
+{
+    if (!m_module.verificaConexao(QStringLiteral("Dados")))
+        return stripRefusal(QStringLiteral("sem conexão dados"), 3000);
+    if (!project.context || !project.sheets || !project.rules || project.context->projr.isEmpty() ||
+        !project::isValidProjectName(project.context->proj))
+        return stripRefusal(QStringLiteral("Não existe projeto associado. Use Novo"), 3000);
+    const project::ProjectContext& context = *project.context;
+    project::SheetSet& sheets = *project.sheets;
+    if (context.points == 0)
+        return stripRefusal(QStringLiteral("Defina gabaritos de folha antes de corrigir"), 4000);
+
+    const batch::BatchLayout layout = batch::projectBatchLayout(context, sheets, m_clientCode);
+    auto table = batch::batchTable(context.projr);
+    if (!table || !batch::BatchStore(m_module, m_notifier).abreLote(layout, sheets.currentSheet()))
+        return dialogRefusal(QStringLiteral("problema na abertura do lote"),
+                             table ? table.value() : context.projr);
+    auto first = m_module.exec(data::Role::Data, QStringLiteral("select na from ") + table.value() +
+                                                     QStringLiteral(" limit 1"));
+    if (!first)
+        return stripRefusal(first.error(), 5000);
+    if (!first.value().next())
+        return stripRefusal(QStringLiteral("Lote esta vazio"), 5000);
+
+    const auto rules = project.rules->abreRegra(context.projr);
+    if (!rules || rules->rules.rowCount() <= 1)
+        return stripRefusal(QStringLiteral("Realize setorização de Matérias"), 3000);
+    input.rules = rules->rules;
+    if (!hasEssayCompetence(input.rules))
+        for (int sheet = 1; sheet <= sheets.sheetCount(); ++sheet)
+            if (sheets.questionCount(sheet) <= 0)
+                return stripRefusal(QStringLiteral("definir alternativas para folha=") +
+                                        project::sheetName(context.proj, sheet),
+                                    3000);
+
+    auto roster = roster::RosterOpener(m_module, m_notifier, m_settings, m_clientCode)
+                      .abreCadastro(context.rosterTable, roster::OpenMode::Full);
+    if (!roster)
+        return stripRefusal(roster.error(), 3000);
+    if (context.booklets)
+        if (Status booklets = sheets.leCadernoFULL(); !booklets)
+            return stripRefusal(booklets.error(), 4000);
+    int questions = 0;
+    for (int sheet = 1; sheet <= sheets.sheetCount(); ++sheet)
+        questions += sheets.questionCount(sheet);
+    if (questions != questionPoints(input.rules))
+        return dialogRefusal(QStringLiteral("regra inconsistente, verifique setorização"),
+                             QStringLiteral("atenção erro"));
+    return std::nullopt;
+}
+
+std::optional<Refusal> CorrectionOpening::load(const OpenProject& project, CorrectionInput& input)
+{
+    const project::ProjectContext& context = *project.context;
+    const project::SheetSet& sheets = *project.sheets;
+    input.proj = context.proj;
+    input.projr = context.projr;
+    input.description = context.description;
+    input.points = context.points;
+    input.booklets = context.booklets;
+    input.essay = context.essay;
+    input.folder = context.folder;
+
+    QStringList columns;
+    for (int sheet = 1; sheet <= sheets.sheetCount(); ++sheet) {
+        SheetInput entry;
+        entry.letter = project::sheetLetter(sheet);
+        entry.column = project::sheetName(context.proj, sheet);
+        entry.questions = sheets.questionCount(sheet);
+        entry.key = sheets.key(sheet).left(entry.questions);
+        if (context.booklets)
+            entry.booklet = bookletOf(sheets, sheet);
+        columns.append(entry.column);
+        input.sheets.append(std::move(entry));
+    }
+
+    auto roster = readRoster(m_module, context.rosterTable);
+    if (!roster)
+        return stripRefusal(roster.error(), 3000);
+    input.roster = std::move(roster.value());
+    auto cards = readCards(m_module, batch::batchTable(context.projr).value(), columns, context.essay);
+    if (!cards)
+        return stripRefusal(cards.error(), 3000);
+    input.cards = std::move(cards.value());
+    return std::nullopt;
+}
+
+} // namespace corvela::correction

@@ -1,0 +1,103 @@
+#include "exchange/DocumentRules.h"
+
+#include "project/ProjectNames.h"
+#include "rules/RuleFields.h"
+#include "rules/RuleSheet.h"
+
+#include <QSet>
+
+#include <limits>
+
+namespace corvela::exchange {
+
+namespace {
+
+const QString Path = QStringLiteral("rules");
+
+void checkLeaf(JsonFields& fields, const QString& path, const QString& level, const QString& members,
+               const QList<int>& questionCounts)
+{
+    const int sheet = project::sheetIndex(level.at(0));
+    if (sheet < 1 || sheet > questionCounts.size()) {
+        fields.fail(JsonFields::at(path, QStringLiteral("nv")),
+                    QStringLiteral("a folha ") + level + QStringLiteral(" não existe no projeto"));
+        return;
+    }
+    const int questions = questionCounts.at(sheet - 1);
+    for (const QString& member : rules::memberList(members)) {
+        bool number = false;
+        const int question = member.toInt(&number);
+        if (!number || question < 1 || question > questions) {
+            fields.fail(JsonFields::at(path, QStringLiteral("elementos")),
+                        QStringLiteral("questão %1 fora da folha %2 (%3 questões)")
+                            .arg(member, level)
+                            .arg(questions));
+            return;
+        }
+    }
+}
+
+void checkTree(JsonFields& fields, const MemTable& rules, const QList<int>& questionCounts)
+{
+    // A sector's leaves on several sheets share its code, so codes may repeat.
+    QSet<QString> codes;
+    for (int row = 0; row < rules.rowCount(); ++row)
+        codes.insert(rules.text(row, rules::rule_field::code));
+    const int root = rules::rootRow(rules);
+    if (root < 0 || !rules::isRootLevel(rules.text(root, rules::rule_field::level))) {
+        fields.fail(Path, QStringLiteral("falta a raiz ") + rules::RootCode + QStringLiteral(" no nível 0"));
+        return;
+    }
+    for (int row = 0; row < rules.rowCount() && !fields.failed(); ++row) {
+        const QString path = JsonFields::at(Path, row);
+        const QString level = rules.text(row, rules::rule_field::level);
+        const QString members = rules.text(row, rules::rule_field::members);
+        if (rules::isLeafLevel(level)) {
+            checkLeaf(fields, path, level, members, questionCounts);
+        } else if (rules::isRootLevel(level) || rules::isInnerLevel(level)) {
+            for (const QString& member : rules::memberList(members))
+                if (!codes.contains(member)) {
+                    fields.fail(JsonFields::at(path, QStringLiteral("elementos")),
+                                QStringLiteral("código ") + member + QStringLiteral(" não existe na regra"));
+                    break;
+                }
+        }
+    }
+}
+
+} // namespace
+
+MemTable readRules(JsonFields& fields, const QJsonArray& rows, const QList<int>& questionCounts)
+{
+    MemTable rules = rules::ruleTableLayout();
+    for (qsizetype i = 0; i < rows.size() && !fields.failed(); ++i) {
+        const QString path = JsonFields::at(Path, i);
+        const QJsonObject o = fields.object(rows.at(i), path);
+        fields.keys(o, path, {"nv", "id", "cod", "desc", "cor", "elementos", "formula"});
+        const QString level = fields.required(o, path, "nv", 1);
+        if (!fields.failed() && !rules::isValidLevel(level))
+            fields.fail(JsonFields::at(path, QStringLiteral("nv")),
+                        QStringLiteral("nível inválido: use 0, 1-9, A-P ou R"));
+        rules::RuleItem item;
+        item.level = level;
+        if (const std::optional<int> order = fields.integer(o, path, "id", -999999, 999999))
+            item.order = *order;
+        item.code = fields.required(o, path, "cod", 4);
+        item.name = fields.text(o, path, "desc", 20);
+        item.colour =
+            fields.integer(o, path, "cor", std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+                .value_or(0);
+        item.members = fields.text(o, path, "elementos", 1000);
+        const QString formula = fields.text(o, path, "formula", 100);
+        if (fields.failed())
+            break;
+        const int row = rules::appendRuleRow(rules, item);
+        if (!formula.isEmpty())
+            rules.setValue(row, rules::rule_field::formula, formula);
+    }
+    if (!fields.failed())
+        checkTree(fields, rules, questionCounts);
+    return rules;
+}
+
+} // namespace corvela::exchange

@@ -1,0 +1,179 @@
+#include "exchange/ProjectJson.h"
+
+#include "batch/BatchStore.h"
+#include "config/Folders.h"
+#include "data/DataModule.h"
+#include "data/DataTransaction.h"
+#include "exchange/DocumentSubjects.h"
+#include "exchange/DocumentTables.h"
+#include "exchange/ProjectDocument.h"
+#include "project/Catalogue.h"
+#include "project/ProjectNames.h"
+#include "project/SheetCatalogue.h"
+#include "project/SheetSet.h"
+#include "roster/RosterOpening.h"
+#include "roster/RosterSchema.h"
+#include "rules/RulePoints.h"
+#include "rules/RuleStore.h"
+#include "subjects/SubjectCatalogue.h"
+
+#include <QDate>
+
+namespace corvela::exchange {
+
+namespace {
+
+using Progress = std::function<void(const QString&)>;
+
+void tell(const Progress& progress, const QString& step)
+{
+    if (progress)
+        progress(step);
+}
+
+Status refuseExisting(project::Catalogue& catalogue, const QString& name)
+{
+    project::CatalogueFilter everyProject;
+    everyProject.all = true;
+    auto rows = catalogue.procura(name, everyProject);
+    if (!rows)
+        return Status::failure(rows.error());
+    for (const project::CatalogueRow& row : rows.value())
+        if (row.proj.compare(name, Qt::CaseInsensitive) == 0)
+            return Status::failure(QStringLiteral("name: o projeto ") + row.proj +
+                                   QStringLiteral(" já existe (") + row.projr + u')');
+    return Status::success();
+}
+
+batch::BatchLayout layoutOf(const ProjectDocument& doc, const QString& projr, const QString& clientCode)
+{
+    batch::BatchLayout layout;
+    layout.projectName = doc.form.name;
+    layout.reference = projr;
+    layout.clientCode = clientCode;
+    layout.essay = doc.form.essay;
+    for (int sheet = 1; sheet <= doc.sheets.size(); ++sheet)
+        layout.sheets.append({sheet, doc.questionCount(sheet)});
+    return layout;
+}
+
+struct Target
+{
+    data::DataModule& module;
+    Notifier& notifier;
+    QByteArray projectKey;
+    QString clientCode;
+    QString rosterTable;
+};
+
+// The sheets go through the sheet definition as the key and booklet editors save them.
+bool writeSheets(const Target& to, const ProjectDocument& doc, const QString& projr)
+{
+    project::SheetSet sheets(to.module, to.notifier, to.projectKey);
+    if (!sheets.abreFolhas(doc.form.name, projr))
+        return false;
+    for (int sheet = 1; sheet <= doc.sheets.size(); ++sheet)
+        sheets.setKey(sheet, doc.sheets.at(sheet - 1).key);
+    if (!doc.booklets)
+        return sheets.gravaFolhas();
+    for (int sheet = 1; sheet <= doc.sheets.size(); ++sheet) {
+        sheets.setaFolha(sheet);
+        sheets.booklet() = doc.sheets.at(sheet - 1).booklet;
+        if (!sheets.gravaCadernos())
+            return false;
+    }
+    return true;
+}
+
+// Everything after the catalogue row stands or falls together.
+Status writeContents(const Target& to, const ProjectDocument& doc, const batch::BatchLayout& layout,
+                     const Progress& progress)
+{
+    const QString& projr = layout.reference;
+    data::DataTransaction transaction;
+    if (!transaction.started())
+        return Status::failure(QStringLiteral("não inicia transação"));
+    tell(progress, QStringLiteral("gravando folhas"));
+    if (doc.booklets)
+        if (const Status on = project::writeBookletSwitch(to.module, projr, true); !on)
+            return on;
+    if (!writeSheets(to, doc, projr))
+        return Status::failure(QStringLiteral("não gravou folhas de ") + projr);
+    tell(progress, QStringLiteral("gravando regra"));
+    rules::RuleStore store(to.module, to.notifier, to.projectKey);
+    if (const Status rule = store.gravaRegraEPontos(projr, doc.rules, rules::calculaPontos(doc.rules)); !rule)
+        return rule;
+    tell(progress, QStringLiteral("gravando cadastro"));
+    if (const Status roster = writeStudents(to.module, to.rosterTable, to.clientCode, doc.students); !roster)
+        return roster;
+    tell(progress, QStringLiteral("gravando cartões"));
+    if (const Status cards = writeCards(to.module, layout, doc); !cards)
+        return cards;
+    if (!transaction.commit())
+        return Status::failure(QStringLiteral("não gravou ") + projr);
+    return Status::success();
+}
+
+// Table creation commits on its own, so a failed load takes back by hand what came before its
+// transaction: the batch table, the catalogue row and the subjects it added.
+void takeBack(data::DataModule& module, subjects::SubjectCatalogue& subjects, const AddedSubjects& added,
+              const QString& projr)
+{
+    if (!projr.isEmpty()) {
+        (void)module.exec(data::Role::Data, QStringLiteral("drop table if exists ") +
+                                                project::projectTable(projr, QStringLiteral("lote")));
+        (void)module.exec(data::Role::Data,
+                          QStringLiteral("delete from ") + QString::fromLatin1(project::CatalogueTable) +
+                              QStringLiteral(" where projr=?"),
+                          {projr});
+    }
+    removeAddedSubjects(subjects, added);
+}
+
+} // namespace
+
+Result<ProjectLoadResult> loadProject(data::DataModule& module, Notifier& notifier, Settings& settings,
+                                      const QString& clientCode, const QByteArray& projectKey,
+                                      const QJsonObject& document, const Progress& progress)
+{
+    using Answer = Result<ProjectLoadResult>;
+    auto read = readProjectDocument(document, QDate::currentDate().year());
+    if (!read)
+        return Answer::failure(read.error());
+    const ProjectDocument& doc = read.value();
+
+    project::Catalogue catalogue(module, notifier, settings, clientCode, folders::client(clientCode));
+    if (const Status free = refuseExisting(catalogue, doc.form.name); !free)
+        return Answer::failure(free.error());
+
+    const Target to{module, notifier, projectKey, clientCode, roster::rosterTable(doc.form.roster.trimmed())};
+    tell(progress, QStringLiteral("abrindo cadastro ") + to.rosterTable);
+    roster::RosterOpener rosters(module, notifier, settings, clientCode);
+    if (auto opened = rosters.abreCadastro(to.rosterTable, roster::OpenMode::Verifica); !opened)
+        return Answer::failure(opened.error());
+
+    tell(progress, QStringLiteral("conferindo matérias"));
+    subjects::SubjectCatalogue subjects(module, notifier);
+    auto added = addMissingSubjects(subjects, doc.subjects);
+    if (!added)
+        return Answer::failure(added.error());
+
+    tell(progress, QStringLiteral("criando projeto ") + doc.form.name);
+    auto row = catalogue.novo(doc.form);
+    if (!row) {
+        takeBack(module, subjects, added.value(), {});
+        return Answer::failure(row.error());
+    }
+    const QString projr = row.value().projr;
+    const batch::BatchLayout layout = layoutOf(doc, projr, clientCode);
+    Status written = batch::BatchStore(module, notifier).criaLote(layout);
+    if (written)
+        written = writeContents(to, doc, layout, progress);
+    if (!written) {
+        takeBack(module, subjects, added.value(), projr);
+        return Answer::failure(written.error());
+    }
+    return ProjectLoadResult{projr, int(doc.cards.size()), int(doc.students.size())};
+}
+
+} // namespace corvela::exchange

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+namespace corvela {
+class Notifier;
+class Settings;
+namespace data {
+class DataModule;
+}
+} // namespace corvela
+
+namespace corvela::exchange {
+
+struct ProjectLoadResult
+{
+    QString projr;
+    int cards = 0;
+    int students = 0;
+};
+
+// Creates a whole project from a set-up document (docs/project-json.md) in the client's data
+// database: catalogue row, sheets and keys, booklet tables, missing subjects and sectors, the rule
+// sheet with its points, the roster rows and the batch of cards. The document is checked as a
+// whole first; a refusal names the field at fault and writes nothing. A project name already in
+// the catalogue is refused. The writes go through the classes the screens use; should one fail,
+// what was made is taken back. `projectKey` is the project-data blob key.
+Result<ProjectLoadResult> loadProject(data::DataModule& module, Notifier& notifier, Settings& settings,
+                                      const QString& clientCode, const QByteArray& projectKey,
+                                      const QJsonObject& document,
+                                      const std::function<void(const QString&)>& progress = {});
+
+} // namespace corvela::exchange
