@@ -26,6 +26,8 @@ int read(const QStringList& args);
 int project(const QStringList& args);
 // A correction run of a project's batch, its log on standard output.
 int grade(const QStringList& args);
+// A saved result table of a project's last correction as CSV or JSON.
+int results(const QStringList& args);
 
 // A reading template by reference (its cache file, else the main database) or from a package file.
 Result<templates::ReadingTemplate> openTemplateRef(const QString& ref);

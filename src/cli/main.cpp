@@ -60,6 +60,8 @@ int main(int argc, char** argv)
         return corvela::cli::project(args);
     if (command == u"grade")
         return corvela::cli::grade(args);
+    if (command == u"results")
+        return corvela::cli::results(args);
     return corvela::cli::usage(QStringLiteral(
-        "corvela-cli keys|blob|stamp|db|provision|forms|print|template|read|project|grade ..."));
+        "corvela-cli keys|blob|stamp|db|provision|forms|print|template|read|project|grade|results ..."));
 }

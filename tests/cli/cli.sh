@@ -55,4 +55,11 @@ out=$("$cli" read --template A6Q_R30 "$CORVELA_ROOT/bad.jpg" "$CORVELA_ROOT/bad.
 "$cli" read --template A6Q_R30 >/dev/null 2>&1; [ $? -eq 2 ] || fail "read without images accepted"
 "$cli" read --template A6Q_R30 --settings nada=1 "$CORVELA_ROOT/bad.jpg" >/dev/null 2>&1; [ $? -eq 2 ] \
   || fail "read with an unknown setting accepted"
+# Exam set-up, grading and export refuse wrong usage before they need a database.
+"$cli" project >/dev/null 2>&1; [ $? -eq 2 ] || fail "project without load accepted"
+"$cli" grade >/dev/null 2>&1; [ $? -eq 2 ] || fail "grade without a project accepted"
+"$cli" results export --project P1 --table resu >/dev/null 2>&1; [ $? -eq 2 ] || fail "export without a format accepted"
+"$cli" results export --project P1 --table bole --format csv >/dev/null 2>&1; [ $? -eq 2 ] \
+  || fail "export of the report-card table accepted"
+"$cli" results export --project P1 --table resu --format xml >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown format accepted"
 echo "cli: ok"

@@ -346,7 +346,7 @@ Result<ProjectContext> Catalogue::abre(const QString& projr)
     context.booklets = row->fok == u"S";
     context.sheets = row->fls;
     context.points = row->pontos;
-    context.folder = m_clientFolder + row->projr + u'/';
+    context.folder = projectFolder(row->projr);
     // Stamps sort in time order, so text order tells which came last.
     context.correctedSincePublication = row->nfac > row->nfau;
     if (!QDir().mkpath(context.folder))
@@ -504,6 +504,11 @@ Result<int> Catalogue::moveToDeleted(int id, const QString& projr)
     if (!transaction.commit())
         return failed<int>(QStringLiteral("não apagou id:") + QString::number(id));
     return moved;
+}
+
+QString Catalogue::projectFolder(const QString& projr) const
+{
+    return m_clientFolder + projr + u'/';
 }
 
 QString Catalogue::deletedFolder(const QString& projr) const

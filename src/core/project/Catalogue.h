@@ -69,6 +69,8 @@ public:
     Result<ProjectContext> abre(const QString& projr);
     // The last-project button: a project no longer in the catalogue is forgotten.
     Result<ProjectContext> abreUltimo();
+    // The folder of a project's files (its correction results among them), with a trailing separator.
+    QString projectFolder(const QString& projr) const;
 
     enum class Closing
     {
