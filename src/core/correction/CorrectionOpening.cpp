@@ -39,18 +39,6 @@ int questionPoints(const MemTable& rules)
     return rules::calculaPontos(rules) - rules::essayPoints(rules);
 }
 
-// A sheet's booklet table as the booklet screens keep it: one row per question of the sheet.
-MemTable bookletOf(const project::SheetSet& sheets, int sheet)
-{
-    const MemTable& table = sheets.table();
-    const int row = table.find(project::sheet_field::letter, QString(project::sheetLetter(sheet)));
-    auto stored = row < 0
-                      ? Result<MemTable>(project::bookletLayout())
-                      : project::readBooklet(table.value(row, project::sheet_field::booklet).toByteArray());
-    return project::normalisedBooklet(stored ? stored.value() : project::bookletLayout(),
-                                      sheets.questionCount(sheet));
-}
-
 } // namespace
 
 CorrectionOpening::CorrectionOpening(data::DataModule& module, Notifier& notifier, const Settings& settings,
@@ -140,7 +128,7 @@ std::optional<Refusal> CorrectionOpening::load(const OpenProject& project, Corre
         entry.questions = sheets.questionCount(sheet);
         entry.key = sheets.key(sheet).left(entry.questions);
         if (context.booklets)
-            entry.booklet = bookletOf(sheets, sheet);
+            entry.booklet = sheets.bookletTable(sheet);
         columns.append(entry.column);
         input.sheets.append(std::move(entry));
     }

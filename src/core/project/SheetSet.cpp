@@ -268,13 +268,16 @@ Status SheetSet::leCadernoFULL()
     return Status::success();
 }
 
+const MemTable& SheetSet::bookletTable(int sheet) const
+{
+    static const MemTable none = bookletLayout();
+    return sheet >= 1 && sheet <= m_bookletTables.size() ? m_bookletTables.at(sheet - 1) : none;
+}
+
 QString SheetSet::converteCadernoVOZO(const QString& answers, const QString& booklet, int sheet,
                                       int length) const
 {
-    static const MemTable none = bookletLayout();
-    const MemTable& table =
-        sheet >= 1 && sheet <= m_bookletTables.size() ? m_bookletTables.at(sheet - 1) : none;
-    return convertBookletAnswers(answers, booklet, table, key(sheet), length);
+    return convertBookletAnswers(answers, booklet, bookletTable(sheet), key(sheet), length);
 }
 
 } // namespace corvela::project

@@ -84,6 +84,8 @@ public:
     // Loads every sheet's booklet table for the correction. A booklet that cannot be read is left
     // empty and named in the error.
     Status leCadernoFULL();
+    // A sheet's booklet table as leCadernoFULL loaded it; an empty table before that.
+    const MemTable& bookletTable(int sheet) const;
     // A student's answers of a sheet in booklet order, turned into base order (see BookletTable).
     QString converteCadernoVOZO(const QString& answers, const QString& booklet, int sheet, int length) const;
 
