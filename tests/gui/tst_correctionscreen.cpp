@@ -80,6 +80,7 @@ private slots:
     void switchesAreWrittenWhenToggled();
     void rankChoiceIsWritten();
     void runLogsItsStepsAndSaysFoi();
+    void laterRunReadsTheBatchAgain();
     void ruleWithoutQuestionsAbandonsTheRun();
     void verifyCountsTheBatch();
     void closingStampsTheProjectOnlyAfterARun_data();
@@ -122,9 +123,12 @@ void TestCorrectionScreen::init()
             .arg(kOldStamp)));
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kBatch));
     QVERIFY(m_db.run(QStringLiteral("create table ") + kBatch +
-                     QStringLiteral(" (id int not null auto_increment, na varchar(10), primary key (id))")));
+                     QStringLiteral(" (id int not null auto_increment, na varchar(10), ngi varchar(15), "
+                                    "cad varchar(10), Prova_A varchar(3), primary key (id))")));
     QVERIFY(m_db.run(QStringLiteral("insert into ") + kBatch +
-                     QStringLiteral(" (na) values ('001'), ('002'), ('009'), ('002')")));
+                     QStringLiteral(" (na, ngi, cad, Prova_A) values ('001', 'g1', '0', 'ABC'), "
+                                    "('002', 'g2', '0', 'ABA'), ('009', 'g9', '0', 'C'), "
+                                    "('002', 'g22', '0', 'CCC')")));
 }
 
 std::unique_ptr<CorrectionScreen> TestCorrectionScreen::screen(bool withQuestions)
@@ -239,6 +243,21 @@ void TestCorrectionScreen::runLogsItsStepsAndSaysFoi()
     QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
         return line.startsWith(QStringLiteral("TOTAL DE PROVAS: 3"));
     }));
+}
+
+// The opening read three cards; a fourth came in since (another workstation reads sheets into the
+// same batch): the next run grades it.
+void TestCorrectionScreen::laterRunReadsTheBatchAgain()
+{
+    if (!m_hasDatabase)
+        QSKIP(qPrintable(kSkip));
+    auto s = screen();
+    s->runButton()->click();
+    QCOMPARE(s->cardsLabel()->text(), QStringLiteral("Provas 3 verificadas"));
+    s->runButton()->click();
+    QCOMPARE(s->runSecondCaption(), QStringLiteral("foi"));
+    QCOMPARE(s->cardsLabel()->text(), QStringLiteral("Provas 4 verificadas"));
+    QVERIFY(s->log()->toPlainText().contains(QStringLiteral("TOTAL DE PROVAS: 4")));
 }
 
 void TestCorrectionScreen::ruleWithoutQuestionsAbandonsTheRun()

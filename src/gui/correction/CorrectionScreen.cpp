@@ -1,7 +1,9 @@
 #include "correction/CorrectionScreen.h"
 
+#include "batch/BatchLayout.h"
 #include "correction/CorrectionRun.h"
 #include "correction/CorrectionSwitches.h"
+#include "correction/opening/BatchReading.h"
 #include "correction/opening/BatchVerify.h"
 #include "correction/opening/CorrectionStamp.h"
 #include "notify/NoticeColours.h"
@@ -116,6 +118,20 @@ void CorrectionScreen::corrige()
     if (!m_run->isEnabled())
         return;
     setRunning(true);
+    // The opening read the batch; a later run reads it again, as cards may have come in since.
+    if (!m_runSecondCaption.isEmpty()) {
+        QStringList columns;
+        for (const correction::SheetInput& sheet : m_input.sheets)
+            columns << sheet.column;
+        auto cards =
+            correction::readCards(m_module, batch::batchTable(m_input.projr).value(), columns, m_input.essay);
+        if (!cards) {
+            m_notifier.aviso(cards.error(), notice::red, 4000);
+            setRunning(false);
+            return;
+        }
+        m_input.cards = std::move(cards.value());
+    }
     m_points->setText(pointsText(m_input.points));
     m_cards->setText(cardsText(qsizetype(m_input.cards.size())));
 
