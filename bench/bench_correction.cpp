@@ -1,6 +1,6 @@
 // A correction run over 100,000 cards: 3 sheets of 40 questions with booklets, an essay, 20 rule
 // codes, students in 5 units × 3 grades × 4 classes. Prints the time to read the batch rows from
-// MariaDB alone and, in the same process, the whole run (batch and roster read, every card graded,
+// MariaDB alone and, in the same process, the whole run (the batch read, every card graded,
 // the eight result tables built and saved), with the peak memory. Needs the test server
 // (CORVELA_TEST_DB_SOCKET); a database of its own is created and dropped.
 #include "BenchDatabase.h"
@@ -205,7 +205,6 @@ int benchmark(const QString& socket, int cards)
     }
     readAlone = Result<std::vector<CardInput>>(std::vector<CardInput>());
 
-    clock.restart();
     CorrectionInput input;
     input.proj = kProject;
     input.projr = kReference;
@@ -223,15 +222,24 @@ int benchmark(const QString& socket, int cards)
         input.sheets << sheet;
     }
     input.rules = benchRules();
-    auto batchCards = readCards(module, kBatch, answerColumns, true);
+    // The roster is read when the correction screen opens, before any run.
+    clock.restart();
     auto roster = readRoster(module, kRoster);
-    if (!batchCards || !roster) {
-        std::fprintf(stderr, "reading failed\n");
+    const qint64 rosterMs = clock.elapsed();
+    if (!roster) {
+        std::fprintf(stderr, "%s\n", qPrintable(roster.error()));
+        return 1;
+    }
+    input.roster = std::move(roster).value();
+
+    // A run reads the batch, then grades it and builds and saves every table.
+    clock.restart();
+    auto batchCards = readCards(module, kBatch, answerColumns, true);
+    if (!batchCards) {
+        std::fprintf(stderr, "%s\n", qPrintable(batchCards.error()));
         return 1;
     }
     input.cards = std::move(batchCards).value();
-    input.roster = std::move(roster).value();
-    const qint64 loadedMs = clock.elapsed();
     QStringList log;
     RunObserver observer;
     observer.log = [&log](const QString& line) { log << line; };
@@ -242,19 +250,20 @@ int benchmark(const QString& socket, int cards)
         std::fprintf(stderr, "run failed: %s\n", qPrintable(done.error()));
         return 1;
     }
+    // The same run again, the cards already in memory: what is left once the memory is the process's.
+    clock.restart();
+    (void)runCorrection(input, CorrectionOptions{});
+    const qint64 againMs = clock.elapsed();
+
     for (const QString& line : log)
         std::printf("  %s\n", qUtf8Printable(line));
     std::printf("%d cards, %d sheets of %d questions, booklets, essay, 20 codes, 60 classes\n", cards, Sheets,
                 Questions);
     std::printf("batch read alone            %8lld ms\n", readMs);
-    std::printf("batch and roster read       %8lld ms\n", loadedMs);
-    std::printf("whole run (read included)   %8lld ms   = %.2f x the batch read\n", runMs,
+    std::printf("roster read (at opening)    %8lld ms\n", rosterMs);
+    std::printf("whole run (batch read too)  %8lld ms   = %.2f x the batch read\n", runMs,
                 double(runMs) / double(std::max<qint64>(readMs, 1)));
-    clock.restart();
-    (void)runCorrection(input, CorrectionOptions{}, observer);
-    std::printf("second run, cards in memory %8lld ms\n", clock.elapsed());
-    for (const QString& line : log.mid(log.size() - 18))
-        std::printf("  %s\n", qUtf8Printable(line));
+    std::printf("second run, cards in memory %8lld ms\n", againMs);
     std::printf("peak memory                 %8ld MB\n", peakKilobytes() / 1024);
     return 0;
 }
