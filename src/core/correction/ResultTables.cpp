@@ -266,6 +266,21 @@ Status SqliteTable::saveTo(const QString& file)
     return Status::success();
 }
 
+std::optional<QList<ResultTable>> correctionTables(const QString& which)
+{
+    const QList<std::pair<const char*, ResultTable>> names = {
+        {"totaliza", ResultTable::Divisions}, {"resu", ResultTable::Students},
+        {"coord", ResultTable::Groups},       {"rela", ResultTable::Reports},
+        {"abaco", ResultTable::Positions},    {"bole", ResultTable::Cards}};
+    QList<ResultTable> tables;
+    for (const auto& [name, table] : names)
+        if (which == u"full" || which == QLatin1StringView(name))
+            tables << table;
+    if (tables.isEmpty())
+        return std::nullopt;
+    return tables;
+}
+
 Result<QSqlDatabase> openResultTables(const QString& connectionName, const QString& folder,
                                       const QString& reference, const QList<ResultTable>& tables)
 {

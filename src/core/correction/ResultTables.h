@@ -97,6 +97,10 @@ private:
     std::vector<QByteArray> m_buffers;
 };
 
+// The tables the reports open by name: "totaliza", "resu", "coord", "rela", "abaco", "bole", or
+// "full" for those six; nothing for any other name.
+std::optional<QList<ResultTable>> correctionTables(const QString& which);
+
 // Opens saved result tables for SQL under their names on an in-memory connection of that name
 // (made when missing); a table opened before is replaced by its file as it is now.
 Result<QSqlDatabase> openResultTables(const QString& connectionName, const QString& folder,

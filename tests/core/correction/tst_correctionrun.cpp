@@ -2,6 +2,7 @@
 #include "project/BookletTable.h"
 #include "support/CorrectionFixture.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +115,8 @@ private slots:
     void handGradedStudentTable();
     void handGradedMarksTable();
     void logNamesEveryStep();
+    void reportsOpenTablesByName_data();
+    void reportsOpenTablesByName();
     void singleEdgeCases_data();
     void singleEdgeCases();
     void duplicateNumbersAreBothGraded();
@@ -244,6 +247,41 @@ void TestCorrectionRun::logNamesEveryStep()
     QVERIFY(lines[steps.size()].endsWith(QStringLiteral(" Segundos.")));
     QCOMPARE(lines.last(), QString(34, u'='));
     QCOMPARE(lastStep, 7);
+}
+
+void TestCorrectionRun::reportsOpenTablesByName_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QStringList>("counts");
+
+    // The hand-graded project has 10 students and 15 cases: the whole exam, 3 units (the stranger's
+    // "----" among them), 5 unit-and-grade pairs and 6 classes; three group rows per case.
+    QTest::newRow("full") << "full" << QStringList{"15", "10", "45", "15", "15", "0"};
+    QTest::newRow("students only") << "resu" << QStringList{"-", "10", "-", "-", "-", "-"};
+    QTest::newRow("divisions") << "totaliza" << QStringList{"15", "-", "-", "-", "-", "-"};
+    QTest::newRow("unknown name") << "notas" << QStringList{"-", "-", "-", "-", "-", "-"};
+}
+
+void TestCorrectionRun::reportsOpenTablesByName()
+{
+    QFETCH(QString, which);
+    QVERIFY(runCorrection(handGradedProject(folder()), CorrectionOptions{}));
+    const auto tables = correctionTables(which);
+    QStringList counts;
+    {
+        auto db = openResultTables(QStringLiteral("relatorio"), folder(), kReference,
+                                   tables.value_or(QList<ResultTable>{}));
+        QVERIFY2(db, qPrintable(db.error()));
+        for (ResultTable table : {ResultTable::Divisions, ResultTable::Students, ResultTable::Groups,
+                                  ResultTable::Reports, ResultTable::Positions, ResultTable::Cards}) {
+            QSqlQuery query(db.value());
+            const bool open =
+                query.exec(QStringLiteral("SELECT count(*) FROM ") + resultTableName(kReference, table));
+            counts << (open && query.next() ? query.value(0).toString() : QStringLiteral("-"));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("relatorio"));
+    QTEST(counts, "counts");
 }
 
 // Small projects of one sheet, each showing one rule of the grading: the values of one student.
