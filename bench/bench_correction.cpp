@@ -13,6 +13,7 @@
 #include "notify/RecordingNotifier.h"
 #include "project/BookletTable.h"
 #include "project/ProjectNames.h"
+#include "support/CorrectionFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,38 +83,26 @@ batch::BatchLayout layout()
 // Four subjects per sheet, a composite with a formula, the essay, the general average: 20 codes.
 MemTable benchRules()
 {
-    MemTable rules({{QStringLiteral("nv"), FieldType::Text, 1},
-                    {QStringLiteral("id"), FieldType::Integer},
-                    {QStringLiteral("cod"), FieldType::Text, 4},
-                    {QStringLiteral("desc"), FieldType::Text, 30},
-                    {QStringLiteral("cor"), FieldType::Integer},
-                    {QStringLiteral("ti_e"), FieldType::Boolean},
-                    {QStringLiteral("elementos"), FieldType::Text, 1000},
-                    {QStringLiteral("formula"), FieldType::Text, 100}});
-    int id = 0;
-    auto add = [&](const QString& level, const QString& code, const QString& members,
-                   const QString& formula) {
-        rules.appendRow({level, ++id, code, code, 0, false, members, formula});
-    };
+    QList<test::RuleLine> lines;
     QStringList subjects;
     for (int s = 0; s < Sheets; ++s)
         for (int part = 0; part < 4; ++part)
             subjects << QStringLiteral("S%1%2").arg(s).arg(part);
-    add(QStringLiteral("0"), QStringLiteral("GER"), subjects.join(u'-') + QStringLiteral("-RED"), {});
-    add(QStringLiteral("1"), QStringLiteral("EXA"), QStringLiteral("S00-S11-S22"),
-        QStringLiteral("max(S00, S11) * 0.6 + round(sqrt(S22 + 1)) * 2"));
-    add(QStringLiteral("2"), QStringLiteral("RED"), QStringLiteral("RED1-RED2-RED3-RED4-RED5"),
-        QStringLiteral("max=10"));
+    lines.append({QStringLiteral("0"), QStringLiteral("GER"), subjects.join(u'-') + QStringLiteral("-RED")});
+    lines.append({QStringLiteral("1"), QStringLiteral("EXA"), QStringLiteral("S00-S11-S22"),
+                  QStringLiteral("max(S00, S11) * 0.6 + round(sqrt(S22 + 1)) * 2")});
+    lines.append({QStringLiteral("2"), QStringLiteral("RED"), QStringLiteral("RED1-RED2-RED3-RED4-RED5"),
+                  QStringLiteral("max=10")});
     for (int s = 0; s < Sheets; ++s)
         for (int part = 0; part < 4; ++part) {
             QStringList questions;
             for (int q = part * 10 + 1; q <= part * 10 + 10; ++q)
                 questions << QString::number(q);
-            add(QString(QChar(u'A' + s)), subjects[s * 4 + part], questions.join(u'-'), {});
+            lines.append({QString(QChar(u'A' + s)), subjects[s * 4 + part], questions.join(u'-')});
         }
     for (int k = 1; k <= 5; ++k)
-        add(QStringLiteral("R"), QStringLiteral("RED%1").arg(k), QStringLiteral("100"), {});
-    return rules;
+        lines.append({QStringLiteral("R"), QStringLiteral("RED%1").arg(k), QStringLiteral("100")});
+    return test::ruleSheet(lines);
 }
 
 bool fillDatabase(data::DataModule& module, int cards)

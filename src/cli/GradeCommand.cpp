@@ -1,8 +1,6 @@
 #include "Commands.h"
-#include "TerminalNotifier.h"
+#include "Installation.h"
 #include "config/Folders.h"
-#include "config/KeyStore.h"
-#include "config/Settings.h"
 #include "correction/CorrectionOpening.h"
 #include "correction/CorrectionRun.h"
 #include "correction/opening/CorrectionStamp.h"
@@ -10,7 +8,6 @@
 #include "project/Catalogue.h"
 #include "project/SheetSet.h"
 #include "rules/RuleStore.h"
-#include "startup/StartSequence.h"
 
 #include <cstdio>
 
@@ -58,16 +55,16 @@ int grade(const QStringList& args)
         return usage(gradeUsage);
     const QString& projr = args.at(1);
 
-    Settings settings(folders::configurationFile());
-    TerminalNotifier notifier;
-    StartSequence sequence(settings, notifier);
-    if (sequence.conectar() != StartSequence::Outcome::Verified)
+    Installation installation;
+    if (!installation.connect())
         return 1;
-    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
+    auto projectKey = installation.key(QStringLiteral("project"));
     if (!projectKey)
         return fail(projectKey.error());
-    data::DataModule& module = *sequence.dataModule();
-    const QString client = sequence.client().code;
+    data::DataModule& module = installation.module();
+    Settings& settings = installation.settings();
+    TerminalNotifier& notifier = installation.notifier();
+    const QString client = installation.clientCode();
 
     project::Catalogue catalogue(module, notifier, settings, client, folders::client(client));
     auto context = catalogue.abre(projr);

@@ -1,11 +1,7 @@
 #include "Commands.h"
-#include "TerminalNotifier.h"
-#include "config/Folders.h"
-#include "config/KeyStore.h"
+#include "Installation.h"
 #include "config/RootFolder.h"
-#include "config/Settings.h"
 #include "printing/SheetPdf.h"
-#include "startup/StartSequence.h"
 #include "templates/TemplateStore.h"
 
 #include <cstdio>
@@ -68,18 +64,18 @@ int print(const QStringList& args)
     if (request.projr.isEmpty() || request.form.isEmpty() || request.output.isEmpty())
         return usage(printUsage);
 
-    Settings settings(folders::configurationFile());
-    TerminalNotifier notifier;
-    StartSequence sequence(settings, notifier);
-    if (sequence.conectar() != StartSequence::Outcome::Verified)
+    Installation installation;
+    if (!installation.connect())
         return 1;
-    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
-    auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
+    auto projectKey = installation.key(QStringLiteral("project"));
+    auto reportKey = installation.key(QStringLiteral("report"));
     if (!projectKey || !reportKey)
         return fail(projectKey ? reportKey.error() : projectKey.error());
-    templates::TemplateStore store(*sequence.dataModule(), notifier, rootFolder(), reportKey.value());
-    auto printed = printing::printSheetsToPdf(*sequence.dataModule(), notifier, settings, store,
-                                              projectKey.value(), sequence.client().code, request);
+    templates::TemplateStore store(installation.module(), installation.notifier(), rootFolder(),
+                                   reportKey.value());
+    auto printed =
+        printing::printSheetsToPdf(installation.module(), installation.notifier(), installation.settings(),
+                                   store, projectKey.value(), installation.clientCode(), request);
     if (!printed)
         return fail(printed.error());
     std::printf("%d páginas em %s\n", printed.value().pages, qUtf8Printable(request.output));

@@ -1,10 +1,6 @@
 #include "Commands.h"
-#include "TerminalNotifier.h"
-#include "config/Folders.h"
-#include "config/KeyStore.h"
-#include "config/Settings.h"
+#include "Installation.h"
 #include "exchange/ProjectJson.h"
-#include "startup/StartSequence.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -41,16 +37,15 @@ int load(const QString& path)
     if (!document)
         return fail(document.error());
 
-    Settings settings(folders::configurationFile());
-    TerminalNotifier notifier;
-    StartSequence sequence(settings, notifier);
-    if (sequence.conectar() != StartSequence::Outcome::Verified)
+    Installation installation;
+    if (!installation.connect())
         return 1;
-    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
+    auto projectKey = installation.key(QStringLiteral("project"));
     if (!projectKey)
         return fail(projectKey.error());
-    auto loaded = exchange::loadProject(*sequence.dataModule(), notifier, settings, sequence.client().code,
-                                        projectKey.value(), document.value(), progressLine);
+    auto loaded =
+        exchange::loadProject(installation.module(), installation.notifier(), installation.settings(),
+                              installation.clientCode(), projectKey.value(), document.value(), progressLine);
     if (!loaded)
         return fail(loaded.error());
     std::printf("%s\n", qUtf8Printable(loaded.value().projr));

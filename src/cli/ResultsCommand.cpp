@@ -1,10 +1,8 @@
 #include "Commands.h"
-#include "TerminalNotifier.h"
+#include "Installation.h"
 #include "config/Folders.h"
-#include "config/Settings.h"
 #include "correction/ResultExport.h"
 #include "project/Catalogue.h"
-#include "startup/StartSequence.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -69,13 +67,12 @@ int results(const QStringList& args)
     if (!parsed)
         return usage(resultsUsage);
 
-    Settings settings(folders::configurationFile());
-    TerminalNotifier notifier;
-    StartSequence sequence(settings, notifier);
-    if (sequence.conectar() != StartSequence::Outcome::Verified)
+    Installation installation;
+    if (!installation.connect())
         return 1;
-    const QString client = sequence.client().code;
-    project::Catalogue catalogue(*sequence.dataModule(), notifier, settings, client, folders::client(client));
+    const QString client = installation.clientCode();
+    project::Catalogue catalogue(installation.module(), installation.notifier(), installation.settings(),
+                                 client, folders::client(client));
     auto row = catalogue.find(parsed->projr);
     if (!row)
         return fail(row.error());

@@ -78,11 +78,7 @@ void TestGradeDocument::initTestCase()
     QVERIFY(m_module);
     m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("Corvela.ini")));
     QVERIFY(m_db.createCatalogue());
-    QVERIFY(
-        m_db.run(QStringLiteral("CREATE TABLE cad_cadastro (a varchar(1), nome varchar(50), na varchar(10), "
-                                "numero varchar(15), ngi varchar(15), fr varchar(4), gr varchar(3), "
-                                "sl varchar(1), turma varchar(20), curso varchar(30), pasta varchar(30), "
-                                "obs varchar(30), m varchar(1), orpg int, cpf varchar(15))")));
+    QVERIFY(m_db.createRoster(QStringLiteral("cad_cadastro")));
 }
 
 void TestGradeDocument::loadedProjectIsGradedAndExported()

@@ -3,6 +3,7 @@
 #include "data/BlockCipher.h"
 #include "data/DataModule.h"
 #include "local/LocalSchema.h"
+#include "roster/RosterSchema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -98,6 +99,9 @@ public:
         return recreate(local_schema::dataTables(), {QStringLiteral("wwwKelumprojeto")}) &&
                run(QStringLiteral("DROP TABLE IF EXISTS wwwKelumprojetoExcluido"));
     }
+
+    // A roster table as the program creates it; opening it adds the newer columns.
+    bool createRoster(const QString& table) const { return run(roster::rosterTemplate(table)); }
 
     // Tables of the main database (the template store, the reading templates) exactly as
     // provisioning creates them, empty.

@@ -157,11 +157,7 @@ void TestProjectLoad::init()
     for (const QString& table : snapshot())
         if (!table.startsWith(u"wwwKelumprojeto "))
             QVERIFY(m_db.run(QStringLiteral("DROP TABLE ") + table.section(u' ', 0, 0)));
-    QVERIFY(
-        m_db.run(QStringLiteral("CREATE TABLE cad_cadastro (a varchar(1), nome varchar(50), na varchar(10), "
-                                "numero varchar(15), ngi varchar(15), fr varchar(4), gr varchar(3), "
-                                "sl varchar(1), turma varchar(20), curso varchar(30), pasta varchar(30), "
-                                "obs varchar(30), m varchar(1), orpg int, cpf varchar(15))")));
+    QVERIFY(m_db.createRoster(QStringLiteral("cad_cadastro")));
     QVERIFY(
         m_db.run(QStringLiteral("INSERT INTO cad_cadastro (nome, na, numero, turma) VALUES "
                                 "('Bruno antigo', '0000002', '99', '9B'), ('Outro', '0000100', '1', '8A')")));

@@ -1,0 +1,20 @@
+#include "Installation.h"
+
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+
+namespace corvela::cli {
+
+Installation::Installation() : m_settings(folders::configurationFile()), m_sequence(m_settings, m_notifier) {}
+
+bool Installation::connect()
+{
+    return m_sequence.conectar() == StartSequence::Outcome::Verified;
+}
+
+Result<QByteArray> Installation::key(const QString& name) const
+{
+    return m_sequence.keys()->blobKey(name);
+}
+
+} // namespace corvela::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TerminalNotifier.h"
+#include "common/Result.h"
+#include "config/Settings.h"
+#include "startup/StartSequence.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace corvela::cli {
+
+// The installation a command works on, connected as the program connects at "conectar": its
+// configuration, its databases and its client.
+class Installation
+{
+public:
+    Installation();
+
+    // False when the databases cannot be reached; the reason has been printed.
+    bool connect();
+
+    Settings& settings() { return m_settings; }
+    TerminalNotifier& notifier() { return m_notifier; }
+    data::DataModule& module() { return *m_sequence.dataModule(); }
+    QString clientCode() const { return m_sequence.client().code; }
+    // A blob key of the installation's keys file ("project", "report", ...).
+    Result<QByteArray> key(const QString& name) const;
+
+private:
+    Settings m_settings;
+    TerminalNotifier m_notifier;
+    StartSequence m_sequence;
+};
+
+} // namespace corvela::cli
