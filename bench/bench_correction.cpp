@@ -5,6 +5,7 @@
 // (CORVELA_TEST_DB_SOCKET); a database of its own is created and dropped.
 #include "BenchDatabase.h"
 #include "batch/BatchSchema.h"
+#include "common/LargeAllocations.h"
 #include "correction/CorrectionRun.h"
 #include "correction/opening/BatchReading.h"
 #include "data/DataModule.h"
@@ -261,6 +262,8 @@ int benchmark(const QString& socket, int cards)
 
 int main(int argc, char** argv)
 {
+    // As the program does at start, so memory a run frees is kept for the next.
+    keepLargeAllocations();
     const int cards = argc > 1 ? std::max(1, atoi(argv[1])) : DefaultCards;
     return bench::runWithTestServer(argc, argv,
                                     [cards](const QString& socket) { return benchmark(socket, cards); });

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "Installation.h"
+#include "common/LargeAllocations.h"
 #include "config/Folders.h"
 #include "correction/CorrectionOpening.h"
 #include "correction/CorrectionRun.h"
@@ -79,6 +80,7 @@ int grade(const QStringList& args)
     if (!opening.ok())
         return fail(opening.refusal.message);
 
+    keepLargeAllocations();
     LogPrinter printer;
     const auto run = correction::runCorrection(*opening.input, correction::CorrectionOptions::load(settings),
                                                printer.observer());
