@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
+#include "printing/ReportPreview.h"
 #include "rules/RuleFields.h"
 #include "rules/RuleSheet.h"
 
@@ -81,6 +82,7 @@ private slots:
     void rankChoiceIsWritten();
     void runLogsItsStepsAndSaysFoi();
     void laterRunReadsTheBatchAgain();
+    void weightTableWaitsForARun();
     void ruleWithoutQuestionsAbandonsTheRun();
     void verifyCountsTheBatch();
     void closingStampsTheProjectOnlyAfterARun_data();
@@ -258,6 +260,25 @@ void TestCorrectionScreen::laterRunReadsTheBatchAgain()
     QCOMPARE(s->runSecondCaption(), QStringLiteral("foi"));
     QCOMPARE(s->cardsLabel()->text(), QStringLiteral("Provas 4 verificadas"));
     QVERIFY(s->log()->toPlainText().contains(QStringLiteral("TOTAL DE PROVAS: 4")));
+}
+
+// "Tabela Questão TRI" reads the saved group table: before any run there is none.
+void TestCorrectionScreen::weightTableWaitsForARun()
+{
+    auto s = screen();
+    s->weightTableButton()->click();
+    const auto refused = m_notifier.lastAviso();
+    QCOMPARE(refused.text, QStringLiteral("corrigir primeiro"));
+    QCOMPARE(refused.colour, notice::red);
+    QCOMPARE(refused.durationMs, 3000);
+    QVERIFY(s->findChildren<ReportPreview*>().isEmpty());
+
+    s->runButton()->click();
+    s->weightTableButton()->click();
+    const QList<ReportPreview*> previews = s->findChildren<ReportPreview*>();
+    QCOMPARE(previews.size(), 1);
+    QVERIFY(previews.front()->isVisible());
+    QVERIFY(previews.front()->prepared().pageCount() >= 1);
 }
 
 void TestCorrectionScreen::ruleWithoutQuestionsAbandonsTheRun()

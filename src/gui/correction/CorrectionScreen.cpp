@@ -3,11 +3,13 @@
 #include "batch/BatchLayout.h"
 #include "correction/CorrectionRun.h"
 #include "correction/CorrectionSwitches.h"
+#include "correction/QuestionWeights.h"
 #include "correction/opening/BatchReading.h"
 #include "correction/opening/BatchVerify.h"
 #include "correction/opening/CorrectionStamp.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
+#include "printing/ReportPreview.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -53,6 +55,7 @@ CorrectionScreen::CorrectionScreen(data::DataModule& module, Settings& settings,
     : QWidget(parent), m_module(module), m_notifier(notifier), m_input(std::move(input)),
       m_switches(new CorrectionSwitches(settings, this)), m_run(new QPushButton(RunCaption, this)),
       m_verify(new QPushButton(QStringLiteral("verifica"), this)),
+      m_weights(new QPushButton(QStringLiteral("Tabela Questão TRI"), this)),
       m_close(new QPushButton(QStringLiteral("fechar"), this)), m_log(new QPlainTextEdit(this)),
       m_steps(wheel(QStringLiteral("passos"), this)), m_rows(wheel(QStringLiteral("linhas"), this)),
       m_questions(wheel(QStringLiteral("questoes"), this)),
@@ -83,6 +86,7 @@ CorrectionScreen::CorrectionScreen(data::DataModule& module, Settings& settings,
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_run);
     buttons->addWidget(m_verify);
+    buttons->addWidget(m_weights);
     buttons->addStretch(1);
     buttons->addWidget(m_close);
 
@@ -110,6 +114,7 @@ CorrectionScreen::CorrectionScreen(data::DataModule& module, Settings& settings,
 
     connect(m_run, &QPushButton::clicked, this, &CorrectionScreen::corrige);
     connect(m_verify, &QPushButton::clicked, this, &CorrectionScreen::verifica);
+    connect(m_weights, &QPushButton::clicked, this, &CorrectionScreen::tabelaQuestaoTri);
     connect(m_close, &QPushButton::clicked, this, &CorrectionScreen::fecha);
 }
 
@@ -172,6 +177,24 @@ void CorrectionScreen::verifica()
         m_log->appendPlainText(line);
 }
 
+void CorrectionScreen::tabelaQuestaoTri()
+{
+    const auto weights = correction::savedQuestionWeights(m_input.folder, m_input.projr, m_input.sheets,
+                                                          m_switches->options().triDiscrimination);
+    if (!weights) {
+        m_notifier.aviso(weights.error(), notice::red, 3000);
+        return;
+    }
+    auto prepared = correction::prepareQuestionWeightReport(weights.value());
+    if (!prepared) {
+        m_notifier.aviso(prepared.error(), notice::red, 3000);
+        return;
+    }
+    auto* preview =
+        new ReportPreview(std::move(prepared).value(), correction::QuestionWeightTitle, m_notifier, this);
+    preview->show();
+}
+
 void CorrectionScreen::fecha()
 {
     if (!m_close->isEnabled())
@@ -200,6 +223,7 @@ void CorrectionScreen::setRunning(bool running)
 {
     m_run->setEnabled(!running);
     m_verify->setEnabled(!running);
+    m_weights->setEnabled(!running);
     m_close->setEnabled(!running);
     m_switches->setEnabled(!running);
     m_run->setText(m_runSecondCaption.isEmpty() ? RunCaption : RunCaption + u'\n' + m_runSecondCaption);

@@ -34,6 +34,7 @@ public:
     // "foi" once a run has finished.
     const QString& runSecondCaption() const { return m_runSecondCaption; }
     QPushButton* verifyButton() const { return m_verify; }
+    QPushButton* weightTableButton() const { return m_weights; }
     QPushButton* closeButton() const { return m_close; }
     QPlainTextEdit* log() const { return m_log; }
     QProgressBar* stepWheel() const { return m_steps; }
@@ -49,6 +50,8 @@ public slots:
     void corrige();
     // "verifica".
     void verifica();
+    // "Tabela Questão TRI": the weights of the last run's questions, in the preview.
+    void tabelaQuestaoTri();
     // "fechar": after a run, the project's correction stamp is renewed.
     void fecha();
 
@@ -68,6 +71,7 @@ private:
     CorrectionSwitches* m_switches;
     QPushButton* m_run;
     QPushButton* m_verify;
+    QPushButton* m_weights;
     QPushButton* m_close;
     QPlainTextEdit* m_log;
     QProgressBar* m_steps;

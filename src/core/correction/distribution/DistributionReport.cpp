@@ -4,24 +4,14 @@
 #include "correction/distribution/DistributionChart.h"
 #include "correction/distribution/MeanSymbol.h"
 #include "memtable/MemTableImage.h"
-#include "report/LayoutJson.h"
+#include "report/BuiltInLayouts.h"
 #include "report/ReportExport.h"
 #include "report/ReportPreparer.h"
-
-#include <QFile>
-
-// Resources of a static library are linked in only when something refers to them; outside any
-// namespace, as Q_INIT_RESOURCE requires.
-static void registerReportResources()
-{
-    Q_INIT_RESOURCE(forms);
-}
 
 namespace corvela::correction {
 
 namespace {
 
-const QString LayoutPath = QStringLiteral(":/reports/distribuicao.json");
 const QString ReportTitle = QStringLiteral("Distribuição de Frequência");
 
 MemTable frequenciesOf(const Distribution& distribution, int codeRow)
@@ -45,12 +35,7 @@ ChartLine chartLine(const Distribution& distribution, int codeRow)
 
 Result<report::ReportLayout> distributionLayout()
 {
-    static const bool registered = (registerReportResources(), true);
-    Q_UNUSED(registered);
-    QFile file(LayoutPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<report::ReportLayout>::failure(QStringLiteral("não lê ") + LayoutPath);
-    return report::parseLayout(file.readAll());
+    return report::builtInLayout(QStringLiteral("distribuicao.json"));
 }
 
 QString distributionVariable(const Distribution& distribution, const DistributionReportInfo& info,

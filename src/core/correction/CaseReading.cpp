@@ -1,0 +1,86 @@
+#include "correction/CaseReading.h"
+
+#include "correction/ResultTables.h"
+#include "data/SqlNames.h"
+#include "memtable/MemTableImage.h"
+#include "notify/NoticeColours.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace corvela::correction {
+
+namespace {
+
+constexpr int LookupMs = 3000;
+constexpr int EmptyMs = 2000;
+
+CaseOutcome refused(QString message, int durationMs)
+{
+    return {std::nullopt, {std::move(message), notice::red, durationMs}};
+}
+
+MemTable reportRowLayout()
+{
+    return MemTable({{QStringLiteral("cs"), FieldType::Text, 3},
+                     {QStringLiteral("caso"), FieldType::Text, 30},
+                     {QStringLiteral("materias"), FieldType::Blob},
+                     {QStringLiteral("questoes"), FieldType::Blob},
+                     {QStringLiteral("ok"), FieldType::Text, 2}});
+}
+
+} // namespace
+
+QString caseLabel(const CaseChoice& choice)
+{
+    QString label;
+    if (choice.cs == u"Ar")
+        label = QStringLiteral("Área ");
+    else if (choice.cs == u"Fr")
+        label = QStringLiteral("Fr:") + choice.fr;
+    else if (choice.cs == u"Gr")
+        label = QStringLiteral("GRUPO  Fr:") + choice.fr + QStringLiteral(" Gr:") + choice.gr;
+    else if (choice.cs == u"Sl")
+        label = QStringLiteral("SALA   Fr:") + choice.fr + QStringLiteral(" Gr:") + choice.gr +
+                QStringLiteral(" Sl:") + choice.sl;
+    return label + QStringLiteral("   ta=") + QString::number(choice.qta);
+}
+
+CaseOutcome readCase(const QSqlDatabase& db, const QString& projr, const CaseChoice& choice)
+{
+    const auto table = data::tableName(resultTableName(projr, ResultTable::Reports));
+    if (!table)
+        return refused(table.error(), LookupMs);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT cs, caso, materias, questoes, ok FROM ") + table.value() +
+                  QStringLiteral(" WHERE caso = ?"));
+    query.addBindValue(choice.caso);
+    if (!query.exec())
+        return refused(query.lastError().text(), LookupMs);
+
+    MemTable report = reportRowLayout();
+    while (query.next()) {
+        if (report.rowCount() == 1)
+            return refused(NoReportFound + choice.caso, LookupMs);
+        report.appendRow({query.value(0), query.value(1), query.value(2), query.value(3), query.value(4)});
+    }
+    if (report.rowCount() != 1)
+        return refused(NoReportFound + choice.caso, LookupMs);
+
+    const QByteArray packedSubjects = report.value(0, u"materias").toByteArray();
+    if (packedSubjects.isEmpty())
+        return refused(NoReport, EmptyMs);
+    auto subjects = memtable_image::read(packedSubjects);
+    if (!subjects)
+        return refused(subjects.error(), LookupMs);
+    if (subjects.value().isEmpty())
+        return refused(NoReport, EmptyMs);
+    auto questions = memtable_image::read(report.value(0, u"questoes").toByteArray());
+    if (!questions)
+        return refused(questions.error(), LookupMs);
+    return {CaseReading{caseLabel(choice), std::move(report), std::move(subjects).value(),
+                        std::move(questions).value()},
+            {}};
+}
+
+} // namespace corvela::correction

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/Result.h"
+#include "report/ReportLayout.h"
+
+#include <QString>
+
+namespace corvela::report {
+
+// A report layout that ships inside the program (data/reports), by file name: "distribuicao.json".
+Result<ReportLayout> builtInLayout(const QString& name);
+
+} // namespace corvela::report
