@@ -44,6 +44,22 @@ correction::CardInput card(const QString& na, const QStringList& answers, const 
     return c;
 }
 
+correction::CorrectionInput threeStudents(const QString& reference, const QString& folder)
+{
+    correction::CorrectionInput input;
+    input.projr = reference;
+    input.points = 6;
+    input.folder = folder;
+    input.sheets = {gradedSheet(u'A', QStringLiteral("ABCD")), gradedSheet(u'B', QStringLiteral("+D"))};
+    input.rules = ruleSheet({{QStringLiteral("0"), QStringLiteral("GER"), QStringLiteral("MAT-CIE")},
+                             {QStringLiteral("A"), QStringLiteral("MAT"), QStringLiteral("1-2-3-4")},
+                             {QStringLiteral("B"), QStringLiteral("CIE"), QStringLiteral("1-2")}});
+    input.cards = {card(QStringLiteral("1"), {QStringLiteral("ACCD"), QStringLiteral("AD")}),
+                   card(QStringLiteral("2"), {QStringLiteral("ABAD"), QStringLiteral("CE")}),
+                   card(QStringLiteral("3"), {QStringLiteral("ABBA"), QStringLiteral("EC")})};
+    return input;
+}
+
 QList<QStringList> savedRows(const QString& folder, const QString& reference, correction::ResultTable table,
                              const QString& orderBy)
 {

@@ -18,24 +18,6 @@ namespace {
 
 const QString kReference = QStringLiteral("Prova_1");
 
-// Three students of 5, 4 and 3 points: the upper group is the first, the lower the other two.
-// Sheet B's first question is annulled.
-CorrectionInput threeStudents(const QString& folder)
-{
-    CorrectionInput input;
-    input.projr = kReference;
-    input.points = 6;
-    input.folder = folder;
-    input.sheets = {gradedSheet(u'A', QStringLiteral("ABCD")), gradedSheet(u'B', QStringLiteral("+D"))};
-    input.rules = ruleSheet({{QStringLiteral("0"), QStringLiteral("GER"), QStringLiteral("MAT-CIE")},
-                             {QStringLiteral("A"), QStringLiteral("MAT"), QStringLiteral("1-2-3-4")},
-                             {QStringLiteral("B"), QStringLiteral("CIE"), QStringLiteral("1-2")}});
-    input.cards = {card(QStringLiteral("1"), {QStringLiteral("ACCD"), QStringLiteral("AD")}),
-                   card(QStringLiteral("2"), {QStringLiteral("ABAD"), QStringLiteral("CE")}),
-                   card(QStringLiteral("3"), {QStringLiteral("ABBA"), QStringLiteral("EC")})};
-    return input;
-}
-
 // A group report table made by hand, for the refusals.
 class HandMadeReports
 {
@@ -114,7 +96,7 @@ void TestCaseReading::listsOfTheWholeExam()
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    QVERIFY(runCorrection(threeStudents(folder), CorrectionOptions{}));
+    QVERIFY(runCorrection(threeStudents(kReference, folder), CorrectionOptions{}));
 
     const QString connection = QStringLiteral("case_reading");
     {

@@ -16,30 +16,6 @@ namespace {
 
 const QString kReference = QStringLiteral("Prova_1");
 
-// Three students of 5, 4 and 3 points: in 30/70 the upper group is the first, the lower the other
-// two. Per question (P, P3, P7):
-//   A_1 everybody right              (100, 100, 100)  D 0
-//   A_2 the two lower only           ( 67,   0, 100)  D -100 -> 0
-//   A_3 the first only               ( 33, 100,   0)  D 100
-//   A_4 the first two                ( 67, 100,  50)  D 50
-//   B_1 annulled                     (100, 100, 100)  D 0
-//   B_2 the first only               ( 33, 100,   0)  D 100
-CorrectionInput threeStudents(const QString& folder)
-{
-    CorrectionInput input;
-    input.projr = kReference;
-    input.points = 6;
-    input.folder = folder;
-    input.sheets = {gradedSheet(u'A', QStringLiteral("ABCD")), gradedSheet(u'B', QStringLiteral("+D"))};
-    input.rules = ruleSheet({{QStringLiteral("0"), QStringLiteral("GER"), QStringLiteral("MAT-CIE")},
-                             {QStringLiteral("A"), QStringLiteral("MAT"), QStringLiteral("1-2-3-4")},
-                             {QStringLiteral("B"), QStringLiteral("CIE"), QStringLiteral("1-2")}});
-    input.cards = {card(QStringLiteral("1"), {QStringLiteral("ACCD"), QStringLiteral("AD")}),
-                   card(QStringLiteral("2"), {QStringLiteral("ABAD"), QStringLiteral("CE")}),
-                   card(QStringLiteral("3"), {QStringLiteral("ABBA"), QStringLiteral("EC")})};
-    return input;
-}
-
 QStringList linesOf(const MemTable& weights)
 {
     QStringList lines;
@@ -96,7 +72,7 @@ void TestQuestionWeights::weightsOfASavedRun()
 
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    const CorrectionInput input = threeStudents(folder);
+    const CorrectionInput input = threeStudents(kReference, folder);
     // The run's own switch does not matter: the table is weighed by the switch it is asked with.
     const auto done = runCorrection(input, CorrectionOptions{});
     QVERIFY2(done, qPrintable(done.error()));
