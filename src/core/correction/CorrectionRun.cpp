@@ -179,8 +179,7 @@ Result<RunSummary> runCorrection(const CorrectionInput& input, const CorrectionO
     rankStudents(students, options.rank, plan.gerCode);
     log.wheel(5);
 
-    // Report cards are made from the saved tables by their own screen; the run leaves their table
-    // empty.
+    // Report cards are made later from the saved tables; the run leaves their table empty.
     log.beginStep(QStringLiteral("Construindo Boletins"));
     log.wheel(6);
 
