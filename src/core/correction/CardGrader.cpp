@@ -13,13 +13,6 @@ namespace {
 constexpr int BookletMapWidth = 10;
 constexpr int EssayParts = 5;
 
-QByteArray filledUp(QByteArray text, int length, char filler)
-{
-    if (text.size() < length)
-        text.append(length - text.size(), filler);
-    return text;
-}
-
 // An essay competence mark: "0".."9" are 0 to 90, "A" is 100, anything else 0.
 qint64 essayMark(char c)
 {
@@ -48,7 +41,7 @@ void CardGrader::grade(StudentRow& row) const
     const int sheets = int(m_input.sheets.size());
     row.marks.resize(sheets);
     for (int s = 0; s < sheets; ++s)
-        row.marks[s] = filledUp(row.answers[s], m_input.sheets.at(s).questions, '0');
+        row.marks[s] = row.answers[s].leftJustified(m_input.sheets.at(s).questions, '0');
     if (m_input.booklets)
         mapBooklets(row);
 
@@ -64,8 +57,6 @@ void CardGrader::grade(StudentRow& row) const
         const qint64 points = m_input.points == 0 ? 1 : m_input.points;
         row.values[m_plan.gerCode] = CodeValue::whole(nearestFraction(row.ptos * 100, points));
     }
-    for (int s = 0; s < sheets; ++s)
-        row.marks[s] = filledUp(row.marks[s], m_input.sheets.at(s).questions, '0');
 }
 
 void CardGrader::mapBooklets(StudentRow& row) const

@@ -99,8 +99,9 @@ void CoordinatorData::fillGroup(GroupRow& row, const std::vector<int>& members) 
         row.percents[q] = int(nearestFraction(right[q] * 100, k));
 }
 
-void CoordinatorData::buildGroups(std::vector<StudentRow>& students, const std::vector<Division>& divisions,
-                                  bool quartiles, const std::function<void(int, int)>& progress)
+void CoordinatorData::buildGroups(const std::vector<StudentRow>& students,
+                                  const std::vector<Division>& divisions, bool quartiles,
+                                  const std::function<void(int, int)>& progress)
 {
     const size_t questions = size_t(m_questions.size());
     const size_t codes = m_plan.codes.size();
@@ -305,10 +306,8 @@ void CoordinatorData::buildReports(std::vector<StudentRow>& students, const std:
             m_reports.push_back(std::move(packed));
         }
     }
-    std::vector<int> everyone(students.size());
-    for (int i = 0; i < int(everyone.size()); ++i)
-        everyone[i] = i;
-    markGroups(students, orderedByPoints(students, std::move(everyone)), quartiles);
+    // The whole exam is always the first case, with every student.
+    markGroups(students, orderedByPoints(students, divisions.front().students), quartiles);
 }
 
 QuestionPercentages CoordinatorData::wholeExam() const

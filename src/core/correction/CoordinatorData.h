@@ -56,8 +56,8 @@ class CoordinatorData
 public:
     CoordinatorData(const CorrectionInput& input, const RulePlan& plan, const QuestionList& questions);
 
-    // Group rows of every case and its two groups; marks each case's students on the way.
-    void buildGroups(std::vector<StudentRow>& students, const std::vector<Division>& divisions,
+    // Group rows of every case and its two groups, each case's students grouped along its own order.
+    void buildGroups(const std::vector<StudentRow>& students, const std::vector<Division>& divisions,
                      bool quartiles, const std::function<void(int done, int total)>& progress = {});
     // Position values of every unit, grade and class among its peers.
     void buildPositions();

@@ -184,10 +184,8 @@ Result<RunSummary> runCorrection(const CorrectionInput& input, const CorrectionO
     log.wheel(6);
 
     log.beginStep(QStringLiteral("Produz questões"));
-    std::vector<int> everyone(students.size());
-    for (int i = 0; i < int(everyone.size()); ++i)
-        everyone[i] = i;
-    const std::vector<QuestionStatistic> statistics = choices.statistics(everyone);
+    // The whole exam is the first case, with every student.
+    const std::vector<QuestionStatistic> statistics = choices.statistics(divisions.front().students);
     if (observer.questions)
         observer.questions(int(statistics.size()), int(statistics.size()));
     log.wheel(7);

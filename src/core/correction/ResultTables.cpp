@@ -2,7 +2,6 @@
 
 #include "data/SqlNames.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>

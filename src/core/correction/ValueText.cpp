@@ -31,13 +31,6 @@ int writeValueText(const CodeValue& value, char* out, char separator)
     return length;
 }
 
-QString tenthsText(qint64 tenths, QChar separator)
-{
-    char text[ValueTextSize];
-    const int length = writeValueText(CodeValue::oneDecimal(tenths), text, char(separator.unicode()));
-    return QString::fromLatin1(text, length);
-}
-
 QString valueText(const CodeValue& value)
 {
     char text[ValueTextSize];

@@ -31,8 +31,6 @@ inline constexpr int ValueTextSize = 24;
 int writeValueText(const CodeValue& value, char* out, char separator = ',');
 // The same with "." for the decimal mark, as formulas read numbers.
 QString formulaText(const CodeValue& value);
-// Tenths written with the decimal comma and at least one decimal: 750 gives "75,0".
-QString tenthsText(qint64 tenths, QChar separator = u',');
 // A value text read back as a number in tenths; "75,0", "75.0", "75" and "7,55" (rounded) are read,
 // anything that is not a number counts 0.
 qint64 readTenths(QStringView text);
