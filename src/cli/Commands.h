@@ -28,6 +28,8 @@ int project(const QStringList& args);
 int grade(const QStringList& args);
 // A saved result table of a project's last correction as CSV or JSON.
 int results(const QStringList& args);
+// A whole exam made up, printed, marked, read and graded: "demo [--students N] [--out DIR]".
+int demo(const QStringList& args);
 
 // A reading template by reference (its cache file, else the main database) or from a package file.
 Result<templates::ReadingTemplate> openTemplateRef(const QString& ref);

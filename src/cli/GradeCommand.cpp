@@ -1,14 +1,8 @@
 #include "Commands.h"
 #include "Installation.h"
 #include "common/LargeAllocations.h"
-#include "config/Folders.h"
-#include "correction/CorrectionOpening.h"
-#include "correction/CorrectionRun.h"
-#include "correction/opening/CorrectionStamp.h"
+#include "correction/GradeProject.h"
 #include "notify/NoticeColours.h"
-#include "project/Catalogue.h"
-#include "project/SheetSet.h"
-#include "rules/RuleStore.h"
 
 #include <cstdio>
 
@@ -62,35 +56,15 @@ int grade(const QStringList& args)
     auto projectKey = installation.key(QStringLiteral("project"));
     if (!projectKey)
         return fail(projectKey.error());
-    data::DataModule& module = installation.module();
-    Settings& settings = installation.settings();
-    TerminalNotifier& notifier = installation.notifier();
-    const QString client = installation.clientCode();
-
-    project::Catalogue catalogue(module, notifier, settings, client, folders::client(client));
-    auto context = catalogue.abre(projr);
-    if (!context)
-        return fail(context.error());
-    project::SheetSet sheets(module, notifier, projectKey.value());
-    if (!sheets.abreFolhas(context.value().proj, context.value().projr))
-        return fail(QStringLiteral("não abre folhas de ") + context.value().proj);
-    rules::RuleStore rules(module, notifier, projectKey.value());
-    const correction::Opening opening = correction::CorrectionOpening(module, notifier, settings, client)
-                                            .abreCorrecao({&context.value(), &sheets, &rules});
-    if (!opening.ok())
-        return fail(opening.refusal.message);
-
     keepLargeAllocations();
     LogPrinter printer;
-    const auto run = correction::runCorrection(*opening.input, correction::CorrectionOptions::load(settings),
-                                               printer.observer());
+    const auto graded =
+        correction::gradeProject(installation.module(), installation.notifier(), installation.settings(),
+                                 installation.clientCode(), projectKey.value(), projr, printer.observer());
     printer.endLine();
-    if (!run)
-        return fail(run.error());
-    // A finished run is newer than the last publication, as closing the screen after one records.
-    if (Status stamped = correction::stampCorrection(module, projr); !stamped)
-        return fail(stamped.error());
-    notifier.aviso(correction::FinishedNotice, notice::green, 3000);
+    if (!graded)
+        return fail(graded.error());
+    installation.notifier().aviso(correction::FinishedNotice, notice::green, 3000);
     return 0;
 }
 

@@ -23,7 +23,7 @@ namespace {
 // the offscreen platform serves.
 std::unique_ptr<QCoreApplication> application(int& argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "print") != 0)
+    if (argc < 2 || (std::strcmp(argv[1], "print") != 0 && std::strcmp(argv[1], "demo") != 0))
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -62,6 +62,8 @@ int main(int argc, char** argv)
         return corvela::cli::grade(args);
     if (command == u"results")
         return corvela::cli::results(args);
+    if (command == u"demo")
+        return corvela::cli::demo(args);
     return corvela::cli::usage(QStringLiteral(
-        "corvela-cli keys|blob|stamp|db|provision|forms|print|template|read|project|grade|results ..."));
+        "corvela-cli keys|blob|stamp|db|provision|forms|print|template|read|project|grade|results|demo ..."));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/Result.h"
+#include "demo/MarkPainter.h"
+#include "demo/SheetDegrade.h"
 #include "forms/ShippedForms.h"
 #include "reading/pipeline/ReadingSettings.h"
 
@@ -15,16 +17,7 @@ namespace corvela::test {
 // so that the reader can be measured against answers known in advance. Everything follows from
 // the seed.
 
-// How a question was answered.
-enum class Fill
-{
-    Blank,
-    Full,    // a dark, slightly off-centre fill
-    Light,   // a faint pencil fill, 35-45 % dark
-    Cross,   // an X drawn over the option
-    Residue, // a full mark beside a badly erased one
-    Double   // two full marks
-};
+using demo::Fill;
 
 // What the student did besides filling marks fully: nothing (a clean sheet, to be read without
 // review), one kind of awkward mark on about a quarter of the questions, or every kind at once.
@@ -58,28 +51,16 @@ struct SynthSheet
     QList<Fill> fills; // per question or points row
 };
 
-inline constexpr int kSynthDpi = 300;
+inline constexpr int kSynthDpi = demo::kSheetDpi;
 inline constexpr int kSynthDigits = 7;
 
 Result<SynthSheet> synthesiseSheet(const SynthCase& synthCase);
 
-enum class Degradation
-{
-    Scan300,
-    Scan150,
-    Skew,
-    Turn90,
-    Turn180,
-    Jpeg40,
-    Noise,
-    Phone,
-    Shadow
-};
-
-const QList<Degradation>& allDegradations();
-QString degradationName(Degradation degradation);
-// The sheet as the reader receives it: JPEG file bytes.
-QByteArray degrade(const QImage& sheet, Degradation degradation, quint32 seed);
+using demo::allDegradations;
+using demo::Degradation;
+using demo::degradationName;
+using demo::degrade;
+using demo::encodeImage;
 
 // One seed in five is kept out of the tests, so that tuning against the tests cannot fit the
 // benchmark's held-out cases.
@@ -93,7 +74,5 @@ const forms::ShippedForm& plainA4Form();
 // How sheet A of a test project reads this form: the synthesiser's number length and the form's
 // paper expected.
 reading::ReadingSettings synthReadingSettings(const forms::ShippedForm& form);
-// An image as the bytes of a file of this format ("JPG", "PNG" ...).
-QByteArray encodeImage(const QImage& image, const char* format = "JPG", int quality = 90);
 
 } // namespace corvela::test

@@ -89,7 +89,11 @@ Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& not
             report::writePdf(pages.value(), request.output, QStringLiteral("Folha de respostas"));
         !written)
         return Answer::failure(written.error());
-    return SheetPdfOutcome{pages.value().pageCount()};
+    SheetPdfOutcome outcome{pages.value().pageCount(), {}};
+    if (!forms::isBlankKind(request.kind))
+        for (int row = 0; row < students.rows().rowCount(); ++row)
+            outcome.students.append(students.rows().text(row, u"na"));
+    return outcome;
 }
 
 } // namespace corvela::printing

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace corvela {
 class Notifier;
@@ -35,6 +36,8 @@ struct SheetPdfRequest
 struct SheetPdfOutcome
 {
     int pages = 0;
+    // A personalised print: the number (`na`) of each page's student, in page order.
+    QStringList students;
 };
 
 // Prints the sheets of a project's roster (active students, by name) on a stored form into a PDF.

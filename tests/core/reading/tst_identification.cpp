@@ -319,16 +319,20 @@ void TestIdentification::batchNumbersLoadFromTheDatabase()
     layout.sheets = {{1, 5}};
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kBatchTable));
     QVERIFY(m_db.run(batch::createStatement(kBatchTable, layout)));
-    QVERIFY(
-        m_db.run(QStringLiteral("INSERT INTO ") + kBatchTable +
-                 QStringLiteral(" (na, tipo) VALUES ('0765432', 'A.........'), ('0000009', 'A.........')")));
+    QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kBatchTable +
+                     QStringLiteral(" (na, tipo, Prova_A) VALUES ('0765432', 'A.........', 'ABCDE'), "
+                                    "('0000009', 'A.........', 'EDCBA')")));
+    // A card made by another sheet of the exam, waiting for this one.
+    QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kBatchTable +
+                     QStringLiteral(" (na, tipo) VALUES ('0000005', '.B........')")));
 
-    auto loaded = BatchNumbers::load(*m_module, kBatchTable);
+    auto loaded = BatchNumbers::load(*m_module, kBatchTable, QStringLiteral("Prova_A"));
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     BatchNumbers& numbers = loaded.value();
     QVERIFY(numbers.contains(QStringLiteral("0765432")));
     QVERIFY(numbers.contains(QStringLiteral("0000009")));
     QVERIFY(!numbers.contains(QStringLiteral("0000001")));
+    QVERIFY(!numbers.contains(QStringLiteral("0000005")));
 
     const RosterIndex index({{"Maria", "0000001", "", "", "", ""}});
     QVERIFY(!localizaAluno(QStringLiteral("0000001"), {}, index, numbers, true).repeated);
@@ -354,7 +358,7 @@ void TestIdentification::loadFailuresAreValues()
     const auto roster = RosterIndex::load(*m_module, table);
     QVERIFY(!roster.ok());
     QVERIFY(!roster.error().isEmpty());
-    const auto batch = BatchNumbers::load(*m_module, table);
+    const auto batch = BatchNumbers::load(*m_module, table, QStringLiteral("Prova_A"));
     QVERIFY(!batch.ok());
     QVERIFY(!batch.error().isEmpty());
 }

@@ -37,13 +37,18 @@ const RosterStudent* RosterIndex::find(const QString& na) const
     return it == m_byNumber.cend() ? nullptr : &it.value();
 }
 
-Result<BatchNumbers> BatchNumbers::load(data::DataModule& module, const QString& batchTable)
+Result<BatchNumbers> BatchNumbers::load(data::DataModule& module, const QString& batchTable,
+                                        const QString& sheetColumn)
 {
     auto table = data::tableName(batchTable);
     if (!table)
         return Result<BatchNumbers>::failure(table.error());
+    auto column = data::tableName(sheetColumn);
+    if (!column)
+        return Result<BatchNumbers>::failure(column.error());
     auto query = module.exec(data::Role::Data, QStringLiteral("select na from ") + table.value() +
-                                                   QStringLiteral(" order by na"));
+                                                   QStringLiteral(" where ") + column.value() +
+                                                   QStringLiteral(" is not null order by na"));
     if (!query)
         return Result<BatchNumbers>::failure(query.error());
     BatchNumbers numbers;

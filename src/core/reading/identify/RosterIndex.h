@@ -43,12 +43,14 @@ private:
     QHash<QString, RosterStudent> m_byNumber;
 };
 
-// The numbers already in the batch (`memLote`): loaded when the module starts and extended by
-// every card it saves, so a repeated sheet is known without asking the server.
+// The numbers whose card already holds the module's sheet (`memLote`): loaded when the module
+// starts and extended by every card it saves, so a repeated sheet is known without asking the
+// server. A card holding only another sheet of the exam is not a repeat: the sheet completes it.
 class BatchNumbers
 {
 public:
-    static Result<BatchNumbers> load(data::DataModule& module, const QString& batchTable);
+    static Result<BatchNumbers> load(data::DataModule& module, const QString& batchTable,
+                                     const QString& sheetColumn);
 
     bool contains(const QString& na) const { return m_numbers.contains(na); }
     void add(const QString& na) { m_numbers.insert(na); }

@@ -46,7 +46,7 @@ Status ReadingSession::start()
     auto table = m_start.batchTable();
     if (!table)
         return Status::failure(table.error());
-    auto numbers = BatchNumbers::load(m_module, table.value());
+    auto numbers = BatchNumbers::load(m_module, table.value(), m_start.expectedType);
     if (!numbers)
         return Status::failure(numbers.error());
     auto roster = RosterIndex::load(m_module, m_start.rosterTable);
