@@ -87,7 +87,8 @@ public:
     {
         m_errors.append(caption + u' ' + message);
     }
-    bool pergunta(const QString&) override { return false; }
+    // The one who runs the demo asked for all of it: the confirmation of a big print is a yes.
+    bool pergunta(const QString&) override { return true; }
     void mTempo(const QString&, const QString&, int) override {}
     void tampa(bool) override {}
     void tone(int, int) override {}

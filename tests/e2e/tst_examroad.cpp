@@ -1,0 +1,314 @@
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "correction/ResultTables.h"
+#include "data/DataModule.h"
+#include "demo/DemoExam.h"
+#include "demo/DemoRoad.h"
+#include "local/Provisioner.h"
+#include "local/SocketConnection.h"
+#include "notify/RecordingNotifier.h"
+#include "project/ProjectNames.h"
+#include "startup/StartSequence.h"
+#include "support/TestFiles.h"
+#include "support/TestInstallation.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace corvela;
+
+namespace {
+
+constexpr int kStudents = 30;
+// A seed whose exam has doubtful sheets and hard scans on both sheets.
+constexpr quint32 kSeed = 11;
+
+LocalNames names()
+{
+    return test::installationNames(QStringLiteral("er_"));
+}
+
+// What the test works out on its own from the exam, for one student.
+struct Expected
+{
+    int points = 0;
+    QHash<QString, qint64> subjectTenths;
+};
+
+// The base questions of a sheet in the order of the student's booklet: where base question q sits.
+int positionOf(const demo::DemoSheet& sheet, int booklet, int question)
+{
+    for (const demo::DemoBooklet& b : sheet.booklets)
+        if (b.number == booklet)
+            return b.positions.at(question - 1);
+    return question;
+}
+
+// Halves to even, on an exact fraction of whole numbers.
+qint64 nearest(qint64 numerator, qint64 denominator)
+{
+    const double exact = double(numerator) / double(denominator);
+    const double below = std::floor(exact);
+    const double rest = exact - below;
+    if (std::abs(rest - 0.5) < 1e-12)
+        return qint64(below) % 2 == 0 ? qint64(below) : qint64(below) + 1;
+    return qint64(std::llround(exact));
+}
+
+// Right answers per sector (ten questions each) from what the student marked; a held sheet has no
+// answers on the card, so none of its questions is right.
+Expected expectedFor(const demo::DemoExam& exam, const demo::DemoStudent& student)
+{
+    Expected expected;
+    QHash<QString, qint64> sectorTenths;
+    for (int s = 0; s < exam.sheets.size(); ++s) {
+        const demo::DemoSheet& sheet = exam.sheets.at(s);
+        const demo::DemoAnswers& answers = student.sheets.at(s);
+        const int booklet = sheet.booklets.isEmpty() ? 1 : student.booklet;
+        QHash<QString, int> right;
+        for (int q = 1; q <= sheet.questions(); ++q) {
+            const int position = positionOf(sheet, booklet, q);
+            const bool isRight =
+                !answers.doubtful && answers.marked.at(position - 1) == sheet.rightAt(booklet, position);
+            right[sheet.sectors.at(q - 1)] += isRight ? 1 : 0;
+            expected.points += isRight ? 1 : 0;
+        }
+        for (auto it = right.cbegin(); it != right.cend(); ++it)
+            sectorTenths.insert(it.key(),
+                                qint64(it.value()) * 100); // of ten questions, in tenths of a percent
+    }
+    for (const demo::DemoSubject& subject : exam.subjects) {
+        qint64 sum = 0;
+        for (const demo::DemoSector& sector : subject.sectors)
+            sum += sectorTenths.value(sector.code + u'_');
+        expected.subjectTenths.insert(subject.code, nearest(sum, subject.sectors.size()));
+    }
+    return expected;
+}
+
+// A student whose every sheet was held has no card to grade.
+bool hasCard(const demo::DemoStudent& student)
+{
+    return std::any_of(student.sheets.cbegin(), student.sheets.cend(),
+                       [](const demo::DemoAnswers& answers) { return !answers.doubtful; });
+}
+
+QString valueText(qint64 tenths)
+{
+    return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+} // namespace
+
+// The road of one exam without the window: a made-up exam of 30 students is projected, printed,
+// marked, scanned, read and graded, and every step's outcome is checked against what the students
+// are known to have marked.
+class TestExamRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void cleanSheetsBecomeExactCards();
+    void doubtfulSheetsAreHeld();
+    void gradesEqualAnIndependentCount();
+    void outputFilesAreWritten();
+
+private:
+    QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("er_root")); }
+
+    QString m_socket;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QTemporaryDir> m_out;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<RecordingNotifier> m_notifier;
+    std::unique_ptr<StartSequence> m_sequence;
+    demo::DemoExam m_exam;
+    demo::DemoOutcome m_outcome;
+};
+
+void TestExamRoad::initTestCase()
+{
+    m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
+    if (m_socket.isEmpty())
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    auto db = openSocketConnection(QStringLiteral("er_root"), m_socket, QStringLiteral("root"));
+    QVERIFY2(db, qPrintable(db.error()));
+    const int port = test::serverPort(db.value());
+    QVERIFY(port > 0);
+    m_root = std::make_unique<QTemporaryDir>();
+    m_out = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid() && m_out->isValid());
+    qputenv("CORVELA_ROOT", m_root->path().toUtf8());
+    QVERIFY(
+        QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
+    auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
+    QVERIFY(store);
+    const Status provisioned = Provisioner(db.value(), store.value(), rootFolder(), names()).run();
+    QVERIFY2(provisioned, qPrintable(provisioned.error()));
+
+    m_settings = std::make_unique<Settings>(folders::configurationFile());
+    // The test server stands in for the installation's own: nothing to start, its port to use.
+    m_settings->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
+    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), port);
+    m_settings->setNumber(Settings::general(), QStringLiteral("esperaConexao"), 5);
+    m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+    m_notifier = std::make_unique<RecordingNotifier>();
+    m_sequence = std::make_unique<StartSequence>(*m_settings, *m_notifier);
+    QCOMPARE(m_sequence->conectar(), StartSequence::Outcome::Verified);
+
+    m_exam = demo::makeDemoExam(QStringLiteral("Demo01"), kStudents, kSeed);
+    // The fixture must show both faults the road meets: doubtful sheets and hard scans.
+    QSet<QChar> doubtful;
+    QSet<QChar> hard;
+    for (const demo::DemoStudent& student : m_exam.students)
+        for (int s = 0; s < m_exam.sheets.size(); ++s) {
+            if (student.sheets.at(s).doubtful)
+                doubtful.insert(m_exam.sheets.at(s).letter);
+            if (student.sheets.at(s).degradation)
+                hard.insert(m_exam.sheets.at(s).letter);
+        }
+    QCOMPARE(doubtful.size(), 2);
+    QCOMPARE(hard.size(), 2);
+
+    const demo::DemoServices services{*m_sequence->dataModule(),
+                                      *m_notifier,
+                                      *m_settings,
+                                      QStringLiteral("DEMO1"),
+                                      m_sequence->keys()->blobKey(QStringLiteral("project")).value(),
+                                      m_sequence->keys()->blobKey(QStringLiteral("report")).value(),
+                                      rootFolder()};
+    const std::atomic<bool> stop = false;
+    auto road = demo::runDemo(services, m_exam, m_out->path(), {}, stop);
+    QVERIFY2(road, qPrintable(road.error()));
+    m_outcome = road.value();
+}
+
+void TestExamRoad::cleanupTestCase()
+{
+    m_sequence.reset();
+    if (!m_socket.isEmpty())
+        QVERIFY(test::dropInstallation(root(), names()));
+}
+
+void TestExamRoad::cleanSheetsBecomeExactCards()
+{
+    const QString a = project::sheetName(m_exam.name, 1);
+    const QString b = project::sheetName(m_exam.name, 2);
+    auto query = m_sequence->dataModule()->exec(
+        data::Role::Data, QStringLiteral("select na, cad, %1, %2 from %3_lote").arg(a, b, m_outcome.projr));
+    QVERIFY2(query, qPrintable(query.error()));
+    QSqlQuery& cards = query.value();
+    QHash<QString, QStringList> byNumber;
+    while (cards.next()) {
+        QVERIFY2(!byNumber.contains(cards.value(0).toString()), "two cards of one student");
+        byNumber.insert(cards.value(0).toString(),
+                        {cards.value(1).toString(), cards.value(2).toString(), cards.value(3).toString()});
+    }
+    int exact = 0;
+    for (const demo::DemoStudent& student : m_exam.students) {
+        const QStringList card = byNumber.value(student.na);
+        for (int s = 0; s < m_exam.sheets.size(); ++s) {
+            const demo::DemoAnswers& answers = student.sheets.at(s);
+            const QString read = card.isEmpty() ? QString() : card.at(s + 1).trimmed();
+            if (answers.doubtful) {
+                QVERIFY2(read.isEmpty(), qPrintable(student.na + QStringLiteral(" saved a doubtful sheet")));
+                continue;
+            }
+            QCOMPARE(read, answers.marked);
+            ++exact;
+        }
+        if (!student.sheets.at(0).doubtful)
+            QCOMPARE(card.at(0).left(1), QString::number(student.booklet));
+    }
+    QVERIFY(exact > 0);
+}
+
+void TestExamRoad::doubtfulSheetsAreHeld()
+{
+    QSet<QString> expected;
+    for (const demo::DemoStudent& student : m_exam.students)
+        for (int s = 0; s < m_exam.sheets.size(); ++s)
+            if (student.sheets.at(s).doubtful)
+                expected.insert(m_exam.sheets.at(s).letter + student.na);
+    QSet<QString> held;
+    for (const demo::HeldSheet& sheet : m_outcome.held) {
+        // The row's number is the student's name and number, as the reading module shows it.
+        held.insert(sheet.sheet + sheet.number.section(u'_', -1));
+        QVERIFY2(!sheet.reason.isEmpty(), qPrintable(sheet.file));
+    }
+    QCOMPARE(held, expected);
+}
+
+void TestExamRoad::gradesEqualAnIndependentCount()
+{
+    auto db = correction::openResultTables(QStringLiteral("er_results"), m_outcome.projectFolder,
+                                           m_outcome.projr, {correction::ResultTable::Students});
+    QVERIFY2(db, qPrintable(db.error()));
+    QSqlQuery rows(db.value());
+    QVERIFY(rows.exec(
+        QStringLiteral("select na, ptos, rank, LPO, MTM, CNT from \"%1_resu\"").arg(m_outcome.projr)));
+
+    QHash<QString, Expected> expected;
+    for (const demo::DemoStudent& student : m_exam.students)
+        if (hasCard(student))
+            expected.insert(student.na, expectedFor(m_exam, student));
+    // Ranks run from 100 down: a student's rank follows from how many scored more, over the batch
+    // and a tenth of it.
+    const qint64 n = expected.size();
+    const qint64 m = n + nearest(n, 10);
+    int graded = 0;
+    while (rows.next()) {
+        const QString na = rows.value(0).toString();
+        QVERIFY2(expected.contains(na), qPrintable(na));
+        const Expected& mine = expected.value(na);
+        QCOMPARE(rows.value(1).toInt(), mine.points);
+        QCOMPARE(rows.value(3).toString(), valueText(mine.subjectTenths.value(QStringLiteral("LPO"))));
+        QCOMPARE(rows.value(4).toString(), valueText(mine.subjectTenths.value(QStringLiteral("MTM"))));
+        QCOMPARE(rows.value(5).toString(), valueText(mine.subjectTenths.value(QStringLiteral("CNT"))));
+        const qint64 above = std::count_if(expected.cbegin(), expected.cend(),
+                                           [&](const Expected& other) { return other.points > mine.points; });
+        const double rank = above == 0 ? 100.0 : double(nearest(10000 * (m - above), m)) / 100;
+        QCOMPARE(rows.value(2).toDouble(), rank);
+        ++graded;
+    }
+    QCOMPARE(graded, expected.size());
+}
+
+void TestExamRoad::outputFilesAreWritten()
+{
+    QVERIFY(QFileInfo(m_outcome.spreadsheet).size() > 0);
+    QFile summary(m_outcome.summary);
+    QVERIFY(summary.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(summary.readAll());
+    QVERIFY(text.contains(QStringLiteral("Alunos: %1").arg(kStudents)));
+    QVERIFY(text.contains(QStringLiteral("Folhas retidas para revisão: %1").arg(m_outcome.held.size())));
+    // Each subject's mean over the class, worked out here from the students' counts.
+    for (const demo::DemoSubject& subject : m_exam.subjects) {
+        qint64 sum = 0;
+        qint64 cards = 0;
+        for (const demo::DemoStudent& student : m_exam.students) {
+            if (!hasCard(student))
+                continue;
+            sum += expectedFor(m_exam, student).subjectTenths.value(subject.code);
+            ++cards;
+        }
+        QVERIFY2(text.contains(valueText(nearest(sum, cards))), qPrintable(subject.code));
+    }
+}
+
+QTEST_MAIN(TestExamRoad)
+#include "tst_examroad.moc"
