@@ -246,8 +246,7 @@ void TestExamRoad::doubtfulSheetsAreHeld()
                 expected.insert(m_exam.sheets.at(s).letter + student.na);
     QSet<QString> held;
     for (const demo::HeldSheet& sheet : m_outcome.held) {
-        // The row's number is the student's name and number, as the reading module shows it.
-        held.insert(sheet.sheet + sheet.number.section(u'_', -1));
+        held.insert(sheet.sheet + sheet.number);
         QVERIFY2(!sheet.reason.isEmpty(), qPrintable(sheet.file));
     }
     QCOMPARE(held, expected);

@@ -61,7 +61,6 @@ Result<reading::ModuleStart> moduleStart(const DemoServices& services, const QSt
     start.sheetIndex = sheet;
     start.digitCount = roster.value().digits;
     start.questionCount = sheets.readingQuestions();
-    start.essay = project.essay;
     start.reportKey = services.reportKey;
     if (Status opened = batch::BatchStore(services.module, services.notifier).abreLote(start.layout, sheet);
         !opened)
@@ -96,10 +95,14 @@ Result<FolderReading> readSheetFolder(const DemoServices& services, const QStrin
             progress(p.count, p.total);
     });
     const MemTable& list = session.list()->table();
-    for (int row = 0; row < list.rowCount(); ++row)
-        if (list.text(row, u"ja") == u"n")
-            reading.held.append({letter, list.text(row, u"nome"), list.text(row, u"numero").trimmed(),
-                                 heldReason(list, row)});
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.text(row, u"ja") != u"n")
+            continue;
+        // The row's "numero" is the student's name and number, as the module shows them.
+        const QString student = list.text(row, u"numero").trimmed();
+        reading.held.append({letter, list.text(row, u"nome"), student.section(u'_', -1),
+                             student.section(u'_', 0, -2), heldReason(list, row)});
+    }
     return reading;
 }
 

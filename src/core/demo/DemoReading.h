@@ -18,6 +18,7 @@ struct HeldSheet
     QChar sheet;
     QString file;
     QString number; // the student number the QR code gave, when it gave one
+    QString name;   // the roster's name of that student
     QString reason; // the checks that failed, in words
 };
 

@@ -79,9 +79,10 @@ QString summaryText(const DemoOutcome& outcome, const DemoExam& exam)
     text += QStringLiteral("Cartões corrigidos: %1\n").arg(outcome.cards);
     text += QStringLiteral("Folhas retidas para revisão: %1\n").arg(outcome.held.size());
     for (const HeldSheet& held : outcome.held)
-        text += QStringLiteral("  folha %1  %2  aluno %3  %4\n")
+        text += QStringLiteral("  folha %1  %2  %3 %4  %5\n")
                     .arg(held.sheet)
-                    .arg(held.file, held.number.isEmpty() ? QStringLiteral("?") : held.number, held.reason);
+                    .arg(held.file, held.number.isEmpty() ? QStringLiteral("?") : held.number, held.name,
+                         held.reason);
     text += QStringLiteral("Média por matéria:\n");
     for (const SubjectMean& mean : outcome.means)
         text += QStringLiteral("  %1  %2  %3\n")

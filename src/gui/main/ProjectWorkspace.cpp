@@ -201,7 +201,8 @@ void ProjectWorkspace::openSheetManager()
         m_show(m_sheetManager);
 }
 
-// The reading module works on the sheet open in the sheet manager and gives it back when closed.
+// The reading module works on the sheet open in the sheet manager and gives it back when closed,
+// opened again so that it shows the cards just read.
 void ProjectWorkspace::openReadingModule()
 {
     if (!m_sheetManager || m_readingModule || !m_sequence.keys())
@@ -221,7 +222,7 @@ void ProjectWorkspace::openReadingModule()
         m_readingModule->hide();
         m_readingModule->deleteLater();
         m_readingModule = nullptr;
-        m_show(m_sheetManager);
+        openSheetManager();
     });
     m_show(m_readingModule);
 }

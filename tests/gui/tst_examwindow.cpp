@@ -1,0 +1,333 @@
+#include "batch/SheetManagerScreen.h"
+#include "batch/view/BatchView.h"
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "correction/CorrectionScreen.h"
+#include "correction/ResultTables.h"
+#include "demo/DemoExam.h"
+#include "demo/DemoProject.h"
+#include "demo/DemoScans.h"
+#include "demo/DemoServices.h"
+#include "local/Provisioner.h"
+#include "local/SocketConnection.h"
+#include "main/MainWindow.h"
+#include "memtable/MemTable.h"
+#include "notify/RecordingNotifier.h"
+#include "notify/WidgetNotifier.h"
+#include "project/CatalogueModel.h"
+#include "project/CatalogueScreen.h"
+#include "project/ProjectNames.h"
+#include "project/ProjectScreen.h"
+#include "reading/ImageListModel.h"
+#include "reading/ProgressPanel.h"
+#include "reading/ReadingModule.h"
+#include "reading/queue/ImageList.h"
+#include "reading/session/ReadingSession.h"
+#include "startup/StartSequence.h"
+#include "support/TestFiles.h"
+#include "support/TestInstallation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+using namespace corvela;
+
+namespace {
+
+constexpr int kStudents = 6;
+constexpr int kSheetA = 0;
+
+LocalNames names()
+{
+    return test::installationNames(QStringLiteral("ew_"));
+}
+
+QString stripText(MainWindow& w)
+{
+    return w.notifier().strip().panel()->text();
+}
+
+// The first seed from ours whose exam holds a sheet A for review and reads the others, one of
+// them through a hard scan, so the road meets all three.
+quint32 seedOfARoughExam()
+{
+    for (quint32 seed = 2026;; ++seed) {
+        const demo::DemoExam exam = demo::makeDemoExam(QStringLiteral("Demo01"), kStudents, seed);
+        int doubtful = 0;
+        int hard = 0;
+        for (const demo::DemoStudent& s : exam.students) {
+            const demo::DemoAnswers& answers = s.sheets.at(kSheetA);
+            doubtful += answers.doubtful ? 1 : 0;
+            hard += !answers.doubtful && answers.degradation ? 1 : 0;
+        }
+        if (doubtful > 0 && hard > 0 && doubtful < kStudents)
+            return seed;
+    }
+}
+
+// Nothing on this road should stop on the program's modal message: one that shows is written down
+// and dismissed, so the test goes on and fails with what it said instead of hanging.
+class DialogWatch : public QObject
+{
+public:
+    explicit DialogWatch(MessageDialog& dialog) : m_dialog(dialog)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (!m_dialog.isVisible())
+                return;
+            m_seen << m_dialog.messageLabel()->text();
+            QTest::keyClick(&m_dialog, Qt::Key_Escape);
+        });
+        m_timer.start(50);
+    }
+    const QStringList& seen() const { return m_seen; }
+    void forget() { m_seen.clear(); }
+
+private:
+    MessageDialog& m_dialog;
+    QTimer m_timer;
+    QStringList m_seen;
+};
+
+} // namespace
+
+class TestExamWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void oneExamFromCatalogueToGrades();
+
+private:
+    QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("ew_root")); }
+
+    QString m_socket;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QTemporaryDir> m_scans;
+    std::unique_ptr<Settings> m_settings;
+    demo::DemoExam m_exam;
+    QString m_projr;
+    QStringList m_pageStudents;
+};
+
+// The installation, the exam's project and its scanned sheets A are made outside the window: the
+// window starts on a client that has them, as an operator's would after printing and scanning.
+void TestExamWindow::initTestCase()
+{
+    m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
+    if (m_socket.isEmpty())
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    auto db = openSocketConnection(QStringLiteral("ew_root"), m_socket, QStringLiteral("root"));
+    QVERIFY2(db, qPrintable(db.error()));
+    const int port = test::serverPort(db.value());
+    QVERIFY(port > 0);
+    m_root = std::make_unique<QTemporaryDir>();
+    m_scans = std::make_unique<QTemporaryDir>();
+    qputenv("CORVELA_ROOT", m_root->path().toUtf8());
+    // The program refuses to work outside its root folder.
+    QDir::setCurrent(m_root->path());
+    QVERIFY(
+        QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
+    auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
+    QVERIFY(store);
+    const Status provisioned = Provisioner(db.value(), store.value(), rootFolder(), names()).run();
+    QVERIFY2(provisioned, qPrintable(provisioned.error()));
+
+    m_settings = std::make_unique<Settings>(folders::configurationFile());
+    m_settings->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
+    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), port);
+    m_settings->setNumber(Settings::general(), QStringLiteral("esperaConexao"), 5);
+    m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+
+    // The set-up's connection goes before the window makes its own under the same names.
+    RecordingNotifier notifier;
+    StartSequence sequence(*m_settings, notifier);
+    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
+    QVERIFY(sequence.iniciar());
+    QVERIFY(sequence.keys());
+    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
+    auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
+    QVERIFY(projectKey && reportKey);
+    const demo::DemoServices services{
+        *sequence.dataModule(), notifier,          *m_settings, sequence.client().code,
+        projectKey.value(),     reportKey.value(), rootFolder()};
+    auto name = demo::freeDemoName(services);
+    QVERIFY2(name, qPrintable(name.error()));
+    m_exam = demo::makeDemoExam(name.value(), kStudents, seedOfARoughExam());
+    auto projr = demo::createDemoProject(services, m_exam);
+    QVERIFY2(projr, qPrintable(projr.error()));
+    m_projr = projr.value();
+
+    const QString pdf = m_root->filePath(QStringLiteral("folhasA.pdf"));
+    auto pages = demo::printDemoSheets(services, m_projr, m_exam, kSheetA, pdf);
+    QVERIFY2(pages, qPrintable(pages.error()));
+    m_pageStudents = pages.value();
+    QCOMPARE(m_pageStudents.size(), kStudents);
+    const std::atomic<bool> stop = false;
+    auto scanned = demo::scanMarkedSheets(
+        pdf, m_pageStudents, m_exam, kSheetA, m_scans->path(), [](int, int) {}, stop);
+    QVERIFY2(scanned, qPrintable(scanned.error()));
+    QCOMPARE(scanned.value(), kStudents);
+}
+
+void TestExamWindow::cleanupTestCase()
+{
+    if (m_socket.isEmpty())
+        return;
+    QDir::setCurrent(QDir::tempPath());
+    QVERIFY(test::dropInstallation(root(), names()));
+}
+
+// "conectar", "iniciar", the project opened from the catalogue, "3º Folhas", "ler folhas" on the
+// folder of scans, the batch processed, and "4º Correção" with "Corrigir": the cards are the
+// letters the students marked and the points are their right answers.
+void TestExamWindow::oneExamFromCatalogueToGrades()
+{
+    // What the exam says the window must end with: the marks of every sheet A nothing holds, and
+    // the points of each, booklet by booklet; sheet B was not read, so it adds nothing.
+    QMap<QString, QString> cleanMarks;
+    QMap<QString, int> points;
+    QStringList heldFiles;
+    const demo::DemoSheet& sheetA = m_exam.sheets.at(kSheetA);
+    for (int page = 0; page < m_pageStudents.size(); ++page) {
+        const auto student =
+            std::find_if(m_exam.students.cbegin(), m_exam.students.cend(),
+                         [&](const demo::DemoStudent& s) { return s.na == m_pageStudents.at(page); });
+        QVERIFY(student != m_exam.students.cend());
+        const demo::DemoAnswers& answers = student->sheets.at(kSheetA);
+        if (answers.doubtful) {
+            heldFiles << QStringLiteral("A_%1.jpg").arg(page + 1, 5, 10, QLatin1Char('0'));
+            continue;
+        }
+        cleanMarks.insert(student->na, answers.marked);
+        int right = 0;
+        for (int p = 1; p <= answers.marked.size(); ++p)
+            right += answers.marked.at(p - 1) == sheetA.rightAt(student->booklet, p) ? 1 : 0;
+        points.insert(student->na, right);
+    }
+    QVERIFY(!heldFiles.isEmpty() && !cleanMarks.isEmpty());
+
+    MainWindow w(*m_settings);
+    w.show();
+    QTRY_VERIFY(w.started());
+    DialogWatch dialogs(w.notifier().dialog());
+
+    QTest::mouseClick(w.conectarButton(), Qt::LeftButton);
+    QCOMPARE(stripText(w), QStringLiteral("Verificado ok"));
+    QTest::mouseClick(w.iniciarButton(), Qt::LeftButton);
+    ProjectScreen* screen = w.projectScreen();
+    QVERIFY(screen && screen->isVisible());
+
+    // "Projetos", the exam's row, "Abre".
+    QTest::mouseClick(screen->projectsButton(), Qt::LeftButton);
+    CatalogueScreen* catalogue = screen->catalogueScreen();
+    QVERIFY(catalogue->isVisible());
+    const int row = catalogue->model()->indexOfProjr(m_projr);
+    QVERIFY2(row >= 0, qPrintable(m_projr));
+    QTableView* grid = catalogue->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(catalogue->model()->index(row, 0)).center());
+    QVERIFY(catalogue->current());
+    QCOMPARE(catalogue->current()->projr, m_projr);
+    QTest::mouseClick(catalogue->abreButton(), Qt::LeftButton);
+    QVERIFY(screen->openProject());
+    QCOMPARE(screen->openProject()->projr, m_projr);
+    QVERIFY(screen->actionsPanel()->isVisible());
+    const QString projectFolder = screen->openProject()->folder;
+    // With no project open yet, "Projetos" warns that the open one is not in the list: an operator
+    // answers it, and from here on nothing should ask.
+    dialogs.forget();
+
+    // "3º Folhas" opens on sheet A, with no card yet.
+    QTest::mouseClick(screen->sheetManagerButton(), Qt::LeftButton);
+    auto* manager = w.findChild<SheetManagerScreen*>();
+    QVERIFY2(manager && manager->isVisible(), qPrintable(stripText(w)));
+    const QString sheetColumn = project::sheetName(m_exam.name, 1);
+    QCOMPARE(manager->findChild<QLabel*>(QStringLiteral("sheetName"))->text(), sheetColumn);
+    QCOMPARE(manager->batchView().contaLote(), 0);
+
+    // "ler folhas", the folder of scans, "processa lote".
+    QTest::mouseClick(manager->findChild<QPushButton*>(QStringLiteral("BabreScaner")), Qt::LeftButton);
+    QPointer<ReadingModule> module = w.findChild<ReadingModule*>();
+    QVERIFY2(module && module->isVisible(), qPrintable(stripText(w)));
+    // The module starts itself 300 ms after it opens; the test need not wait for it.
+    module->start();
+    const QStringList images =
+        QDir(m_scans->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QCOMPARE(images.size(), kStudents);
+    QVERIFY(module->openFolder(m_scans->path(), images.first()));
+    QCOMPARE(module->imageModel()->rowCount(), kStudents);
+    QTest::mouseClick(module->findChild<QPushButton*>(QStringLiteral("b_processalote")), Qt::LeftButton);
+    QCOMPARE(module->progressPanel()->counterText(), QStringLiteral("%1/%1").arg(kStudents));
+    const MemTable& list = module->session().list()->table();
+    QStringList waiting;
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (list.text(r, u"ja") != u"s")
+            waiting << list.text(r, u"nome");
+    waiting.sort();
+    QCOMPARE(waiting, heldFiles);
+
+    // Back in the sheet manager, which shows the cards the module saved.
+    QTest::mouseClick(module->findChild<QPushButton*>(QStringLiteral("Bfecha")), Qt::LeftButton);
+    QTRY_VERIFY(!module);
+    QVERIFY(manager->isVisible());
+    const batch::BatchView& cards = manager->batchView();
+    QMap<QString, QString> read;
+    for (int r = 0; r < cards.contaLote(); ++r)
+        read.insert(cards.text(r, u"na"), cards.text(r, sheetColumn));
+    QCOMPARE(read, cleanMarks);
+
+    // "fechar", "4º Correção", "Corrigir".
+    QTest::mouseClick(manager->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+    QVERIFY(screen->isVisible());
+    QTest::mouseClick(screen->correctionButton(), Qt::LeftButton);
+    auto* correction = w.findChild<CorrectionScreen*>();
+    QVERIFY2(correction && correction->isVisible(), qPrintable(stripText(w)));
+    QTest::mouseClick(correction->runButton(), Qt::LeftButton);
+    QVERIFY2(correction->runSecondCaption() == QStringLiteral("foi"), qPrintable(stripText(w)));
+    QVERIFY2(dialogs.seen().isEmpty(), qPrintable(dialogs.seen().join(QStringLiteral(" | "))));
+
+    QVERIFY(QFile::exists(projectFolder + m_projr + QStringLiteral("_resu.dat")));
+    const QString connection = QStringLiteral("ew_resu");
+    QMap<QString, int> graded;
+    {
+        auto db = correction::openResultTables(connection, projectFolder, m_projr,
+                                               {correction::ResultTable::Students});
+        QVERIFY2(db, qPrintable(db.error()));
+        QSqlQuery q(db.value());
+        QVERIFY(q.exec(QStringLiteral("select na, ptos from ") +
+                       correction::resultTableName(m_projr, correction::ResultTable::Students)));
+        while (q.next()) {
+            QVERIFY2(!graded.contains(q.value(0).toString()), qPrintable(q.value(0).toString()));
+            graded.insert(q.value(0).toString(), q.value(1).toInt());
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QCOMPARE(graded, points);
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestExamWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_examwindow.moc"
