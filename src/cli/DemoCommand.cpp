@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "Installation.h"
 #include "common/LargeAllocations.h"
+#include "config/Folders.h"
 #include "config/RootFolder.h"
 #include "demo/DemoExam.h"
 #include "demo/DemoProject.h"
@@ -121,16 +122,16 @@ int demo(const QStringList& args)
     if (!QDir().mkpath(out))
         return fail(QStringLiteral("não cria ") + out);
 
+    // Before any thread starts, so that every one of them takes its blocks from the one heap.
+    keepLargeAllocations();
     QElapsedTimer clock;
     clock.start();
-    {
-        Installation local;
-        // On the local default the demo client is made when it is missing; a site's own servers
-        // are left as they are.
-        if (local.settings().text(Settings::general(), QStringLiteral("servidor")) == u"local")
-            if (const int provisioned = provision({}); provisioned != 0)
-                return provisioned;
-    }
+    // On the local default the demo client is made when it is missing; a site's own servers are
+    // left as they are. Provisioning may write the client code, so the installation is read after.
+    if (Settings(folders::configurationFile()).text(Settings::general(), QStringLiteral("servidor")) ==
+        u"local")
+        if (const int provisioned = provision({}); provisioned != 0)
+            return provisioned;
     Installation installation;
     if (!installation.connect())
         return 1;
@@ -138,7 +139,6 @@ int demo(const QStringList& args)
     auto reportKey = installation.key(QStringLiteral("report"));
     if (!projectKey || !reportKey)
         return fail(projectKey ? reportKey.error() : projectKey.error());
-    keepLargeAllocations();
 
     StepPrinter printer;
     QuietNotifier notifier;

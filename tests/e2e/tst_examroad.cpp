@@ -6,12 +6,10 @@
 #include "data/DataModule.h"
 #include "demo/DemoExam.h"
 #include "demo/DemoRoad.h"
-#include "local/Provisioner.h"
 #include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
 #include "project/ProjectNames.h"
 #include "startup/StartSequence.h"
-#include "support/TestFiles.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>
@@ -153,19 +151,10 @@ void TestExamRoad::initTestCase()
     m_out = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid() && m_out->isValid());
     qputenv("CORVELA_ROOT", m_root->path().toUtf8());
-    QVERIFY(
-        QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
-    auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
-    QVERIFY(store);
-    const Status provisioned = Provisioner(db.value(), store.value(), rootFolder(), names()).run();
+    const Status provisioned = test::provisionInstallation(db.value(), names());
     QVERIFY2(provisioned, qPrintable(provisioned.error()));
-
     m_settings = std::make_unique<Settings>(folders::configurationFile());
-    // The test server stands in for the installation's own: nothing to start, its port to use.
-    m_settings->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
-    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), port);
-    m_settings->setNumber(Settings::general(), QStringLiteral("esperaConexao"), 5);
-    m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+    test::pointAtTestServer(*m_settings, port);
     m_notifier = std::make_unique<RecordingNotifier>();
     m_sequence = std::make_unique<StartSequence>(*m_settings, *m_notifier);
     QCOMPARE(m_sequence->conectar(), StartSequence::Outcome::Verified);

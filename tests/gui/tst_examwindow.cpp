@@ -10,7 +10,6 @@
 #include "demo/DemoProject.h"
 #include "demo/DemoScans.h"
 #include "demo/DemoServices.h"
-#include "local/Provisioner.h"
 #include "local/SocketConnection.h"
 #include "main/MainWindow.h"
 #include "memtable/MemTable.h"
@@ -26,7 +25,6 @@
 #include "reading/queue/ImageList.h"
 #include "reading/session/ReadingSession.h"
 #include "startup/StartSequence.h"
-#include "support/TestFiles.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -144,18 +142,10 @@ void TestExamWindow::initTestCase()
     qputenv("CORVELA_ROOT", m_root->path().toUtf8());
     // The program refuses to work outside its root folder.
     QDir::setCurrent(m_root->path());
-    QVERIFY(
-        QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
-    auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
-    QVERIFY(store);
-    const Status provisioned = Provisioner(db.value(), store.value(), rootFolder(), names()).run();
+    const Status provisioned = test::provisionInstallation(db.value(), names());
     QVERIFY2(provisioned, qPrintable(provisioned.error()));
-
     m_settings = std::make_unique<Settings>(folders::configurationFile());
-    m_settings->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
-    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), port);
-    m_settings->setNumber(Settings::general(), QStringLiteral("esperaConexao"), 5);
-    m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+    test::pointAtTestServer(*m_settings, port);
 
     // The set-up's connection goes before the window makes its own under the same names.
     RecordingNotifier notifier;

@@ -1,5 +1,11 @@
 #include "support/TestInstallation.h"
 
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
 #include <QSqlQuery>
 
 #include <netinet/in.h>
@@ -17,6 +23,25 @@ LocalNames installationNames(const QString& prefix)
     names.common = prefix + QStringLiteral("comum");
     names.user = prefix + QStringLiteral("corvela");
     return names;
+}
+
+Status provisionInstallation(QSqlDatabase root, const LocalNames& names)
+{
+    const QString keys = rootFolder() + KeyStore::fileName();
+    if (!QFile::exists(keys) && !QFile::copy(sourcePath(QStringLiteral("data/keys.ini")), keys))
+        return Status::failure(QStringLiteral("no keys file in ") + rootFolder());
+    auto store = KeyStore::load(keys);
+    if (!store)
+        return Status::failure(store.error());
+    return Provisioner(root, store.value(), rootFolder(), names).run();
+}
+
+void pointAtTestServer(Settings& settings, int port)
+{
+    settings.setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
+    settings.setNumber(Settings::general(), QStringLiteral("portaLocal"), port);
+    settings.setNumber(Settings::general(), QStringLiteral("esperaConexao"), 5);
+    settings.setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
 }
 
 bool dropInstallation(QSqlDatabase root, const LocalNames& names)

@@ -4,7 +4,6 @@
 #include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "data/DataModule.h"
-#include "local/Provisioner.h"
 #include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
@@ -73,11 +72,7 @@ void TestStartSequence::initTestCase()
     QVERIFY(m_port > 0);
     m_root = std::make_unique<QTemporaryDir>();
     qputenv("CORVELA_ROOT", m_root->path().toUtf8());
-    QVERIFY(
-        QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
-    auto store = KeyStore::load(rootFolder() + KeyStore::fileName());
-    QVERIFY(store);
-    const Status provisioned = Provisioner(db.value(), store.value(), rootFolder(), names()).run();
+    const Status provisioned = test::provisionInstallation(db.value(), names());
     QVERIFY2(provisioned, qPrintable(provisioned.error()));
 }
 
@@ -91,11 +86,7 @@ void TestStartSequence::init()
 {
     QFile::remove(folders::configurationFile());
     auto s = settings();
-    // The test server stands in for the installation's own: nothing to start, its port to use.
-    s->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
-    s->setNumber(Settings::general(), QStringLiteral("portaLocal"), m_port);
-    s->setNumber(Settings::general(), QStringLiteral("esperaConexao"), 5);
-    s->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
+    test::pointAtTestServer(*s, m_port);
     m_notifier = std::make_unique<RecordingNotifier>();
 }
 
