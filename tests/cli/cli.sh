@@ -62,4 +62,9 @@ out=$("$cli" read --template A6Q_R30 "$CORVELA_ROOT/bad.jpg" "$CORVELA_ROOT/bad.
 "$cli" results export --project P1 --table bole --format csv >/dev/null 2>&1; [ $? -eq 2 ] \
   || fail "export of the report-card table accepted"
 "$cli" results export --project P1 --table resu --format xml >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown format accepted"
+# The demo refuses a class it cannot make before it provisions anything.
+for bad in "--students 0" "--students muitos" "--students" "--turma 3"; do
+  "$cli" demo $bad >/dev/null 2>&1; [ $? -eq 2 ] || fail "demo $bad accepted"
+done
+[ ! -e "$CORVELA_ROOT/mariadb" ] || fail "demo with bad arguments started a server"
 echo "cli: ok"
