@@ -135,10 +135,9 @@ int demo(const QStringList& args)
     Installation installation;
     if (!installation.connect())
         return 1;
-    auto projectKey = installation.key(QStringLiteral("project"));
-    auto reportKey = installation.key(QStringLiteral("report"));
-    if (!projectKey || !reportKey)
-        return fail(projectKey ? reportKey.error() : projectKey.error());
+    auto keys = installation.projectAndReportKeys();
+    if (!keys)
+        return fail(keys.error());
 
     StepPrinter printer;
     QuietNotifier notifier;
@@ -146,8 +145,8 @@ int demo(const QStringList& args)
                                       notifier,
                                       installation.settings(),
                                       installation.clientCode(),
-                                      projectKey.value(),
-                                      reportKey.value(),
+                                      keys.value().project,
+                                      keys.value().report,
                                       rootFolder()};
     auto name = demo::freeDemoName(services);
     if (!name)

@@ -17,4 +17,15 @@ Result<QByteArray> Installation::key(const QString& name) const
     return m_sequence.keys()->blobKey(name);
 }
 
+Result<Installation::Keys> Installation::projectAndReportKeys() const
+{
+    auto project = key(QStringLiteral("project"));
+    if (!project)
+        return Result<Keys>::failure(project.error());
+    auto report = key(QStringLiteral("report"));
+    if (!report)
+        return Result<Keys>::failure(report.error());
+    return Keys{project.value(), report.value()};
+}
+
 } // namespace corvela::cli

@@ -26,6 +26,13 @@ public:
     QString clientCode() const { return m_sequence.client().code; }
     // A blob key of the installation's keys file ("project", "report", ...).
     Result<QByteArray> key(const QString& name) const;
+    // The two keys printing and reading need: the project data's and the stored forms'.
+    struct Keys
+    {
+        QByteArray project;
+        QByteArray report;
+    };
+    Result<Keys> projectAndReportKeys() const;
 
 private:
     Settings m_settings;

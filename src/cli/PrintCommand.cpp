@@ -67,15 +67,14 @@ int print(const QStringList& args)
     Installation installation;
     if (!installation.connect())
         return 1;
-    auto projectKey = installation.key(QStringLiteral("project"));
-    auto reportKey = installation.key(QStringLiteral("report"));
-    if (!projectKey || !reportKey)
-        return fail(projectKey ? reportKey.error() : projectKey.error());
+    auto keys = installation.projectAndReportKeys();
+    if (!keys)
+        return fail(keys.error());
     templates::TemplateStore store(installation.module(), installation.notifier(), rootFolder(),
-                                   reportKey.value());
+                                   keys.value().report);
     auto printed =
         printing::printSheetsToPdf(installation.module(), installation.notifier(), installation.settings(),
-                                   store, projectKey.value(), installation.clientCode(), request);
+                                   store, keys.value().project, installation.clientCode(), request);
     if (!printed)
         return fail(printed.error());
     std::printf("%d páginas em %s\n", printed.value().pages, qUtf8Printable(request.output));
