@@ -1,10 +1,8 @@
 #include "correction/GradeProject.h"
 
-#include "config/Folders.h"
 #include "correction/CorrectionOpening.h"
 #include "correction/opening/CorrectionStamp.h"
-#include "project/Catalogue.h"
-#include "project/SheetSet.h"
+#include "project/OpenedProject.h"
 #include "rules/RuleStore.h"
 
 namespace corvela::correction {
@@ -13,16 +11,13 @@ Result<GradedProject> gradeProject(data::DataModule& module, Notifier& notifier,
                                    const QString& clientCode, const QByteArray& projectKey,
                                    const QString& projr, const RunObserver& observer)
 {
-    project::Catalogue catalogue(module, notifier, settings, clientCode, folders::client(clientCode));
-    auto context = catalogue.abre(projr);
-    if (!context)
-        return Result<GradedProject>::failure(context.error());
-    project::SheetSet sheets(module, notifier, projectKey);
-    if (!sheets.abreFolhas(context.value().proj, context.value().projr))
-        return Result<GradedProject>::failure(QStringLiteral("não abre folhas de ") + context.value().proj);
+    auto opened = project::openProject(module, notifier, settings, clientCode, projectKey, projr);
+    if (!opened)
+        return Result<GradedProject>::failure(opened.error());
+    const project::ProjectContext& context = opened.value().context;
     rules::RuleStore rules(module, notifier, projectKey);
     const Opening opening = CorrectionOpening(module, notifier, settings, clientCode)
-                                .abreCorrecao({&context.value(), &sheets, &rules});
+                                .abreCorrecao({&context, opened.value().sheets.get(), &rules});
     if (!opening.ok())
         return Result<GradedProject>::failure(opening.refusal.message);
 
@@ -31,7 +26,7 @@ Result<GradedProject> gradeProject(data::DataModule& module, Notifier& notifier,
         return Result<GradedProject>::failure(run.error());
     if (Status stamped = stampCorrection(module, projr); !stamped)
         return Result<GradedProject>::failure(stamped.error());
-    return GradedProject{run.value(), context.value().folder};
+    return GradedProject{run.value(), context.folder};
 }
 
 } // namespace corvela::correction

@@ -2,10 +2,8 @@
 
 #include "batch/BatchStore.h"
 #include "batch/ProjectBatch.h"
-#include "config/Folders.h"
-#include "project/Catalogue.h"
+#include "project/OpenedProject.h"
 #include "project/ProjectNames.h"
-#include "project/SheetSet.h"
 #include "reading/queue/ImageList.h"
 #include "reading/session/ReadingSession.h"
 #include "roster/RosterOpening.h"
@@ -36,15 +34,12 @@ QString heldReason(const MemTable& list, int row)
 // What the sheet manager hands the reading module for one sheet of the project.
 Result<reading::ModuleStart> moduleStart(const DemoServices& services, const QString& projr, int sheet)
 {
-    project::Catalogue catalogue(services.module, services.notifier, services.settings, services.clientCode,
-                                 folders::client(services.clientCode));
-    auto context = catalogue.abre(projr);
-    if (!context)
-        return Result<reading::ModuleStart>::failure(context.error());
-    const project::ProjectContext& project = context.value();
-    project::SheetSet sheets(services.module, services.notifier, services.projectKey);
-    if (!sheets.abreFolhas(project.proj, project.projr))
-        return Result<reading::ModuleStart>::failure(QStringLiteral("não abre as folhas de ") + project.proj);
+    auto opened = project::openProject(services.module, services.notifier, services.settings,
+                                       services.clientCode, services.projectKey, projr);
+    if (!opened)
+        return Result<reading::ModuleStart>::failure(opened.error());
+    const project::ProjectContext& project = opened.value().context;
+    project::SheetSet& sheets = *opened.value().sheets;
     sheets.setaFolha(sheet);
     auto roster =
         roster::RosterOpener(services.module, services.notifier, services.settings, services.clientCode)

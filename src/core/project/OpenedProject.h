@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/Result.h"
+#include "project/ProjectContext.h"
+#include "project/SheetSet.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace corvela {
+class Notifier;
+class Settings;
+namespace data {
+class DataModule;
+}
+} // namespace corvela
+
+namespace corvela::project {
+
+// A project opened without its screens: its catalogue context and its sheets with their keys.
+struct OpenedProject
+{
+    ProjectContext context;
+    std::unique_ptr<SheetSet> sheets;
+};
+
+// Opens a project of the client's catalogue by its reference name, as "Abre" does.
+Result<OpenedProject> openProject(data::DataModule& module, Notifier& notifier, Settings& settings,
+                                  const QString& clientCode, const QByteArray& projectKey,
+                                  const QString& projr);
+
+} // namespace corvela::project
