@@ -188,10 +188,10 @@ bool heldOutSeed(quint32 seed)
 
 const forms::ShippedForm& shippedForm(const QString& ref)
 {
-    for (const forms::ShippedForm& form : forms::shippedForms())
-        if (form.ref == ref)
-            return form;
-    qFatal("no shipped form %s", qPrintable(ref));
+    const forms::ShippedForm* form = forms::shippedForm(ref);
+    if (!form)
+        qFatal("no shipped form %s", qPrintable(ref));
+    return *form;
 }
 
 templates::ReadingTemplate shippedTemplate(const QString& ref)

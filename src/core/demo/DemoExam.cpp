@@ -127,7 +127,6 @@ DemoExam makeDemoExam(const QString& name, int studentCount, quint32 seed)
 
     DemoSheet first;
     first.letter = u'A';
-    first.form = QStringLiteral("A4 redondo 100 questões, 4 cadernos");
     first.formRef = QStringLiteral("A4Q_R100_C4");
     first.sectors = allotted(
         {QStringLiteral("LEI"), QStringLiteral("GRA"), QStringLiteral("ALG"), QStringLiteral("GEO")});
@@ -135,7 +134,6 @@ DemoExam makeDemoExam(const QString& name, int studentCount, quint32 seed)
     first.booklets = shuffledBooklets(dice, first.questions());
     DemoSheet second;
     second.letter = u'B';
-    second.form = QStringLiteral("A4 redondo 120 questões");
     second.formRef = QStringLiteral("A4Q_R120");
     second.sectors = allotted({QStringLiteral("NUM"), QStringLiteral("VID"), QStringLiteral("TER")});
     second.key = randomKey(dice, int(second.sectors.size()));

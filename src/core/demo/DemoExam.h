@@ -38,8 +38,7 @@ struct DemoBooklet
 struct DemoSheet
 {
     QChar letter;
-    QString form;        // the shipped form's name, as the print asks for it
-    QString formRef;     // its reading template
+    QString formRef;     // the shipped form, by its reading template
     QString key;         // the base version's key
     QStringList sectors; // per question, the sector (code + "_") it is allotted to
     QList<DemoBooklet> booklets;

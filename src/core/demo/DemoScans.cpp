@@ -65,12 +65,13 @@ Status markAndScan(ScanJob job, const forms::SheetLayout& layout, bool round)
     return Status::success();
 }
 
-const forms::ShippedForm* shippedForm(const QString& ref)
+Result<const forms::ShippedForm*> formOf(const DemoSheet& sheet)
 {
-    for (const forms::ShippedForm& form : forms::shippedForms())
-        if (form.ref == ref)
-            return &form;
-    return nullptr;
+    const forms::ShippedForm* form = forms::shippedForm(sheet.formRef);
+    if (!form)
+        return Result<const forms::ShippedForm*>::failure(QStringLiteral("formulário desconhecido: ") +
+                                                          sheet.formRef);
+    return form;
 }
 
 } // namespace
@@ -78,12 +79,17 @@ const forms::ShippedForm* shippedForm(const QString& ref)
 Result<QStringList> printDemoSheets(const DemoServices& services, const QString& projr, const DemoExam& exam,
                                     int sheetIndex, const QString& pdf)
 {
+    const DemoSheet& sheet = exam.sheets.at(sheetIndex);
+    auto form = formOf(sheet);
+    if (!form)
+        return Result<QStringList>::failure(form.error());
     templates::TemplateStore store(services.module, services.notifier, services.rootFolder,
                                    services.reportKey);
     printing::SheetPdfRequest request;
     request.projr = projr;
-    request.sheet = exam.sheets.at(sheetIndex).letter;
-    request.form = exam.sheets.at(sheetIndex).form;
+    request.sheet = sheet.letter;
+    // Provisioning stores every shipped form under its own name.
+    request.form = form.value()->name;
     request.output = pdf;
     auto printed = printing::printSheetsToPdf(services.module, services.notifier, services.settings, store,
                                               services.projectKey, services.clientCode, request);
@@ -97,13 +103,13 @@ Result<int> scanMarkedSheets(const QString& pdf, const QStringList& pageStudents
                              const std::atomic<bool>& stop)
 {
     const DemoSheet& sheet = exam.sheets.at(sheetIndex);
-    const forms::ShippedForm* form = shippedForm(sheet.formRef);
+    auto form = formOf(sheet);
     if (!form)
-        return Result<int>::failure(QStringLiteral("formulário desconhecido: ") + sheet.formRef);
-    auto layout = forms::layoutSheet(form->geometry);
+        return Result<int>::failure(form.error());
+    auto layout = forms::layoutSheet(form.value()->geometry);
     if (!layout)
         return Result<int>::failure(layout.error());
-    const bool round = form->geometry.marks == forms::MarkShape::Round;
+    const bool round = form.value()->geometry.marks == forms::MarkShape::Round;
 
     reading::PdfPageSource source;
     if (Status opened = source.open(pdf); !opened)

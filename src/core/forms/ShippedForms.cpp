@@ -82,6 +82,14 @@ QString ShippedForm::pp() const
     return fourPerPage ? QStringLiteral("4") : QStringLiteral("1");
 }
 
+const ShippedForm* shippedForm(const QString& ref)
+{
+    for (const ShippedForm& form : shippedForms())
+        if (form.ref == ref)
+            return &form;
+    return nullptr;
+}
+
 const QList<ShippedForm>& shippedForms()
 {
     using enum Paper;

@@ -28,6 +28,8 @@ struct ShippedForm
 };
 
 const QList<ShippedForm>& shippedForms();
+// The shipped form with this reading template reference; null when none has it.
+const ShippedForm* shippedForm(const QString& ref);
 
 struct GeneratedForm
 {
