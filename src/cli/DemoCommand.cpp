@@ -1,6 +1,5 @@
 #include "Commands.h"
 #include "Installation.h"
-#include "common/LargeAllocations.h"
 #include "config/Folders.h"
 #include "config/RootFolder.h"
 #include "demo/DemoExam.h"
@@ -122,8 +121,6 @@ int demo(const QStringList& args)
     if (!QDir().mkpath(out))
         return fail(QStringLiteral("não cria ") + out);
 
-    // Before any thread starts, so that every one of them takes its blocks from the one heap.
-    keepLargeAllocations();
     QElapsedTimer clock;
     clock.start();
     // On the local default the demo client is made when it is missing; a site's own servers are

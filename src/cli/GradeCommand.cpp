@@ -1,6 +1,5 @@
 #include "Commands.h"
 #include "Installation.h"
-#include "common/LargeAllocations.h"
 #include "correction/GradeProject.h"
 #include "notify/NoticeColours.h"
 
@@ -56,7 +55,6 @@ int grade(const QStringList& args)
     auto projectKey = installation.key(QStringLiteral("project"));
     if (!projectKey)
         return fail(projectKey.error());
-    keepLargeAllocations();
     LogPrinter printer;
     const auto graded =
         correction::gradeProject(installation.module(), installation.notifier(), installation.settings(),

@@ -1,5 +1,4 @@
 #include "Commands.h"
-#include "common/LargeAllocations.h"
 #include "config/Folders.h"
 #include "config/Settings.h"
 #include "reading/pipeline/ReadingJson.h"
@@ -78,7 +77,6 @@ int read(const QStringList& args)
         fail(applied.error());
         return 2;
     }
-    keepLargeAllocations();
     reading::SheetReader reader(tpl.value(), settings);
     int failures = 0;
     for (const QString& image : parsed->images) {

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "common/LargeAllocations.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,6 +36,8 @@ std::unique_ptr<QCoreApplication> application(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that every one of them takes its blocks from the one heap.
+    corvela::keepLargeAllocations();
     const auto app = application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
