@@ -40,7 +40,7 @@ int db(const QStringList& args)
     }
     // The server outlives this command: only `db stop` ends it.
     const Status done =
-        command == u"start" ? server.start(LocalServer::Launch::Detached, progressLine) : server.stop();
+        command == u"start" ? server.start(LocalServer::Keep::UntilStopped, progressLine) : server.stop();
     if (!done) {
         progressLine(done.error());
         return 1;

@@ -44,13 +44,13 @@ int provision(const QStringList& args)
     if (const int keysDone = keys({QStringLiteral("init")}); keysDone != 0)
         return keysDone;
     const QString root = rootFolder();
-    // A local server started here is a child of this command: it stops again when provisioning
-    // ends, while one that was already running stays as it was.
+    // This command is a user of the local server while it provisions: a server it started stops
+    // again at the end unless someone else uses it meanwhile.
     std::optional<LocalServer> local;
     QString socket = withSocket ? args.at(1) : QString();
     if (!withSocket) {
         local.emplace(root, localPort());
-        if (const Status started = local->start(LocalServer::Launch::Child, progressLine); !started)
+        if (const Status started = local->start(LocalServer::Keep::WhileUsed, progressLine); !started)
             return fail(started.error());
         socket = local->socketPath();
     }

@@ -1,5 +1,7 @@
 #include "local/LocalServer.h"
 
+#include "local/ServerKeeper.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +9,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -49,6 +54,44 @@ bool isLiveMariadb(qint64 pid)
     return line.mid(open + 1, close - open - 1) == "mariadbd" && state != 'Z' && state != 'X';
 }
 
+// The process runs on this data folder: a pid file may name another installation's server.
+bool runsOn(qint64 pid, const QString& dataFolder)
+{
+    if (!isLiveMariadb(pid))
+        return false;
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = "--datadir=" + QFile::encodeName(dataFolder);
+    const QList<QByteArray> args = cmdline.readAll().split('\0');
+    return args.contains(wanted);
+}
+
+// Held for the time of a start, a user's leave or a stop: they and the keeper's check of users
+// take turns.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString& path) : m_fd(server_keeper::openLockFile(path))
+    {
+        if (m_fd >= 0 && !server_keeper::lockFile(m_fd, true)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
 // mariadbd lives in /usr/sbin, which is not on an ordinary user's PATH.
 QString program(const QString& name)
 {
@@ -73,8 +116,7 @@ LocalServer::LocalServer(QString rootFolder, int port)
 
 LocalServer::~LocalServer()
 {
-    if (m_child && m_child->state() != QProcess::NotRunning)
-        (void)stop();
+    leave();
 }
 
 QString LocalServer::folder() const
@@ -102,25 +144,42 @@ QString LocalServer::errorLog() const
     return m_folder + QStringLiteral("error.log");
 }
 
-Status LocalServer::start(Launch launchMode, const Progress& progress)
+Status LocalServer::start(Keep keep, const Progress& progress)
+{
+    if (!QDir().mkpath(server_keeper::usersFolder(m_folder)))
+        return Status::failure(QStringLiteral("não cria a pasta ") + server_keeper::usersFolder(m_folder));
+    const FolderLock locked(server_keeper::serverLock(m_folder));
+    if (!locked)
+        return Status::failure(QStringLiteral("não trava ") + server_keeper::serverLock(m_folder));
+    if (keep == Keep::WhileUsed) {
+        if (Status s = registerUser(); !s)
+            return s;
+    } else {
+        QFile pinned(server_keeper::pinnedFile(m_folder));
+        if (!pinned.open(QIODevice::WriteOnly))
+            return Status::failure(QStringLiteral("não grava ") + pinned.fileName());
+    }
+    Status started = startLocked(progress);
+    if (started && keep == Keep::WhileUsed)
+        started = server_keeper::ensureKeeper(m_folder, dataFolder());
+    if (!started && keep == Keep::UntilStopped)
+        QFile::remove(server_keeper::pinnedFile(m_folder));
+    return started;
+}
+
+Status LocalServer::startLocked(const Progress& progress)
 {
     const auto say = [&](const QString& line) {
         if (progress)
             progress(line);
     };
-    // A child killed behind our back is reaped before anything replaces it.
-    if (m_child && !isLiveMariadb(m_child->processId()))
-        m_child->waitForFinished(stopTimeoutMs);
-    if (m_child && m_child->state() == QProcess::NotRunning)
-        m_child.reset();
     if (isRunning()) {
         say(QStringLiteral("MariaDB local já em execução: ") + socketPath());
         return Status::success();
     }
-    // A server of this folder that does not answer yet (another program just started it): wait
-    // for it, since a second server on the same data would only fail on its locks.
-    const qint64 running = serverPid();
-    if (isLiveMariadb(running)) {
+    // A server of this folder that does not answer yet: wait for it, since a second server on the
+    // same data would only fail on its locks.
+    if (const qint64 running = serverPid(); running > 0) {
         say(QStringLiteral("aguardando o MariaDB local já iniciado..."));
         return waitUntilReady(running);
     }
@@ -134,14 +193,63 @@ Status LocalServer::start(Launch launchMode, const Progress& progress)
     QFile::remove(pidFile());
     say(QStringLiteral("iniciando o MariaDB local na porta %1...").arg(m_port));
     qint64 pid = 0;
-    if (Status s = launch(launchMode, &pid); !s)
+    if (Status s = launch(&pid); !s)
         return s;
-    if (Status s = waitUntilReady(pid); !s) {
-        m_child.reset();
+    if (Status s = waitUntilReady(pid); !s)
         return s;
-    }
     say(QStringLiteral("MariaDB local pronto: ") + socketPath());
     return Status::success();
+}
+
+Status LocalServer::registerUser()
+{
+    if (m_userLock >= 0)
+        return Status::success();
+    // Several objects of one process are users of their own.
+    static std::atomic<int> counter{0};
+    m_userFile = server_keeper::usersFolder(m_folder) +
+                 QStringLiteral("%1-%2.user").arg(::getpid()).arg(counter.fetch_add(1));
+    m_userLock = server_keeper::openLockFile(m_userFile);
+    if (m_userLock < 0 || !server_keeper::lockFile(m_userLock, false)) {
+        if (m_userLock >= 0)
+            ::close(m_userLock);
+        m_userLock = -1;
+        return Status::failure(QStringLiteral("não registra o uso do MariaDB local em ") + m_userFile);
+    }
+    return Status::success();
+}
+
+void LocalServer::leave()
+{
+    if (m_userLock < 0)
+        return;
+    const FolderLock locked(server_keeper::serverLock(m_folder));
+    ::close(m_userLock);
+    m_userLock = -1;
+    QFile::remove(m_userFile);
+    // Without the folder lock nothing can be decided safely; the keeper will.
+    if (locked && !othersUse())
+        (void)stopLocked();
+}
+
+bool LocalServer::othersUse() const
+{
+    if (QFileInfo::exists(server_keeper::pinnedFile(m_folder)))
+        return true;
+    const QString users = server_keeper::usersFolder(m_folder);
+    const QStringList files = QDir(users).entryList({QStringLiteral("*.user")}, QDir::Files);
+    for (const QString& name : files) {
+        const int fd = ::open(QFile::encodeName(users + name).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool held = !server_keeper::lockFile(fd, false);
+        ::close(fd);
+        if (held)
+            return true;
+        // A user that ended without leaving.
+        QFile::remove(users + name);
+    }
+    return false;
 }
 
 Status LocalServer::initialise(const Progress& progress)
@@ -179,7 +287,7 @@ Status LocalServer::initialise(const Progress& progress)
     return Status::success();
 }
 
-Status LocalServer::launch(Launch launchMode, qint64* pid)
+Status LocalServer::launch(qint64* pid)
 {
     const QStringList args{
         // mariadbd reads --no-defaults only as its first argument.
@@ -196,22 +304,16 @@ Status LocalServer::launch(Launch launchMode, qint64* pid)
         QStringLiteral("--character-set-server=utf8mb4"),
         QStringLiteral("--collation-server=utf8mb4_general_ci"),
     };
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(program(QStringLiteral("mariadbd")));
-    process->setArguments(args);
-    // Everything worth reading goes to the error log; a pipe nobody reads could only block it.
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    if (launchMode == Launch::Detached) {
-        if (!process->startDetached(pid))
-            return Status::failure(QStringLiteral("não executa mariadbd: ") + process->errorString());
-        return Status::success();
-    }
-    process->start();
-    if (!process->waitForStarted())
-        return Status::failure(QStringLiteral("não executa mariadbd: ") + process->errorString());
-    *pid = process->processId();
-    m_child = std::move(process);
+    // Detached, so that the server outlives its starter while others use it.
+    QProcess process;
+    process.setProgram(program(QStringLiteral("mariadbd")));
+    process.setArguments(args);
+    // Everything worth reading goes to the error log.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached(pid))
+        return Status::failure(QStringLiteral("não executa mariadbd: ") + process.errorString());
     return Status::success();
 }
 
@@ -220,16 +322,9 @@ Status LocalServer::waitUntilReady(qint64 pid)
     for (int waited = 0; waited < readyTimeoutMs; waited += pollMs) {
         if (ping())
             return Status::success();
-        // Our own child is watched through QProcess, which also reaps it; any other server by its pid.
-        bool gone = false;
-        if (m_child) {
-            gone = m_child->state() == QProcess::NotRunning || m_child->waitForFinished(pollMs);
-        } else {
-            QThread::msleep(pollMs);
-            gone = !isLiveMariadb(pid);
-        }
-        if (gone)
+        if (!isLiveMariadb(pid))
             return Status::failure(notStarted(errorLog()));
+        QThread::msleep(pollMs);
     }
     return Status::failure(QStringLiteral("MariaDB não respondeu em %1 s; veja ").arg(readyTimeoutMs / 1000) +
                            errorLog());
@@ -237,14 +332,19 @@ Status LocalServer::waitUntilReady(qint64 pid)
 
 Status LocalServer::stop()
 {
+    const FolderLock locked(server_keeper::serverLock(m_folder));
+    if (!locked)
+        return Status::failure(QStringLiteral("não trava ") + server_keeper::serverLock(m_folder));
+    QFile::remove(server_keeper::pinnedFile(m_folder));
+    return stopLocked();
+}
+
+Status LocalServer::stopLocked()
+{
     const qint64 pid = serverPid();
-    if (!isLiveMariadb(pid)) {
-        m_child.reset();
+    if (pid == 0)
         return Status::success();
-    }
     const auto waitGone = [&](int timeoutMs) {
-        if (m_child)
-            return m_child->waitForFinished(timeoutMs) || m_child->state() == QProcess::NotRunning;
         for (int waited = 0; waited < timeoutMs && isLiveMariadb(pid); waited += pollMs)
             QThread::msleep(pollMs);
         return !isLiveMariadb(pid);
@@ -256,7 +356,6 @@ Status LocalServer::stop()
         ::kill(pid_t(pid), SIGKILL);
         gone = waitGone(stopTimeoutMs);
     }
-    m_child.reset();
     if (!gone)
         return Status::failure(QStringLiteral("MariaDB local não parou (processo %1)").arg(pid));
     return Status::success();
@@ -264,7 +363,7 @@ Status LocalServer::stop()
 
 bool LocalServer::isRunning() const
 {
-    return isLiveMariadb(serverPid()) && ping();
+    return serverPid() > 0 && ping();
 }
 
 QString LocalServer::adminUser()
@@ -279,7 +378,8 @@ bool LocalServer::ping() const
     admin.setStandardErrorFile(QProcess::nullDevice());
     admin.start(program(QStringLiteral("mariadb-admin")),
                 {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socketPath(),
-                 QStringLiteral("--connect-timeout=5"), QStringLiteral("-u") + currentUser(), QStringLiteral("ping")});
+                 QStringLiteral("--connect-timeout=5"), QStringLiteral("-u") + currentUser(),
+                 QStringLiteral("ping")});
     if (!admin.waitForFinished(10000)) {
         admin.kill();
         admin.waitForFinished();
@@ -290,14 +390,12 @@ bool LocalServer::ping() const
 
 qint64 LocalServer::serverPid() const
 {
-    if (m_child && m_child->state() != QProcess::NotRunning)
-        return m_child->processId();
     QFile file(pidFile());
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     bool ok = false;
     const qint64 pid = file.readAll().trimmed().toLongLong(&ok);
-    return ok ? pid : 0;
+    return ok && runsOn(pid, dataFolder()) ? pid : 0;
 }
 
 } // namespace corvela

@@ -5,26 +5,26 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
-
-class QProcess;
 
 namespace corvela {
 
 // The installation's own MariaDB: data folder, socket and logs under root + "mariadb/", listening
-// only on 127.0.0.1. Whoever finds it already running on that folder uses it as it is.
+// only on 127.0.0.1. One server a folder, shared by every program and command that uses it: a
+// server started on demand stays while anyone uses it and stops when the last user goes, a crash
+// of that user included (see ServerKeeper.h); one started with `db start` stays until `db stop`.
 class LocalServer
 {
 public:
     using Progress = std::function<void(const QString& line)>;
 
-    enum class Launch
+    enum class Keep
     {
-        Child,    // lives with this object: stopped when the object goes, unless it was already running
-        Detached, // outlives the program (corvela-cli db start); only stop() ends it
+        WhileUsed,    // this object is a user until it goes
+        UntilStopped, // corvela-cli db start: only stop() ends it
     };
 
     LocalServer(QString rootFolder, int port);
+    // Leaves as a user, stopping the server when nobody else uses it.
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
@@ -40,24 +40,32 @@ public:
     // socket's peer credentials: no password exists that another local user could try.
     static QString adminUser();
 
-    // Initialises the data folder on first use, starts the server and waits until it answers.
-    Status start(Launch launch, const Progress& progress = {});
-    // Ends the server that runs on this folder, whoever started it.
+    // Initialises the data folder on first use, starts the server unless it runs and waits until
+    // it answers.
+    Status start(Keep keep, const Progress& progress = {});
+    // Ends the server of this folder, whoever uses it. A pid file naming any other process,
+    // another installation's mariadbd included, is left alone.
     Status stop();
-    // Pid file, live process and an answer to a ping.
+    // This folder's server process is alive and answers a ping.
     bool isRunning() const;
 
 private:
+    Status startLocked(const Progress& progress);
     Status initialise(const Progress& progress);
-    Status launch(Launch launch, qint64* pid);
+    Status launch(qint64* pid);
     Status waitUntilReady(qint64 pid);
+    Status registerUser();
+    void leave();
+    bool othersUse() const;
+    Status stopLocked();
     bool ping() const;
-    // The pid of our own child while it runs, otherwise the one of the pid file (0 when none).
+    // The pid of the pid file when it names this folder's server, otherwise 0.
     qint64 serverPid() const;
 
     QString m_folder;
     int m_port;
-    std::unique_ptr<QProcess> m_child;
+    int m_userLock = -1;
+    QString m_userFile;
 };
 
 } // namespace corvela

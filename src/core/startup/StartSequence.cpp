@@ -46,10 +46,11 @@ Status StartSequence::startLocalServer()
     if (!m_localServer)
         m_localServer = std::make_unique<LocalServer>(
             rootFolder(), m_settings.number(Settings::general(), QStringLiteral("portaLocal")));
-    if (m_localServer->isRunning())
-        return Status::success();
-    m_notifier.aviso(QStringLiteral("iniciando servidor local..."), notice::blue, 0);
-    return m_localServer->start(LocalServer::Launch::Child);
+    // Also a server someone else started: this program becomes one of its users, so that it is not
+    // stopped under it.
+    if (!m_localServer->isRunning())
+        m_notifier.aviso(QStringLiteral("iniciando servidor local..."), notice::blue, 0);
+    return m_localServer->start(LocalServer::Keep::WhileUsed);
 }
 
 Status StartSequence::prepare()

@@ -150,7 +150,7 @@ bool TestServerRestart::killHard()
 
 bool TestServerRestart::restart()
 {
-    const Status started = m_server->start(LocalServer::Launch::Child);
+    const Status started = m_server->start(LocalServer::Keep::WhileUsed);
     if (!started)
         qWarning("%s", qPrintable(started.error()));
     return started.ok();
@@ -169,7 +169,7 @@ void TestServerRestart::initTestCase()
     m_port = test::freePort();
     QVERIFY(m_port > 0);
     m_server = std::make_unique<LocalServer>(m_root.path(), m_port);
-    const Status started = m_server->start(LocalServer::Launch::Child);
+    const Status started = m_server->start(LocalServer::Keep::WhileUsed);
     QVERIFY2(started, qPrintable(started.error()));
 
     m_password = newPassword();

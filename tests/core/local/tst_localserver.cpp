@@ -1,11 +1,16 @@
 #include "local/LocalServer.h"
+#include "local/ServerKeeper.h"
 #include "local/SocketConnection.h"
 #include "support/TestInstallation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace corvela;
 
@@ -45,6 +50,26 @@ bool answersSql(const LocalServer& server)
     return answered;
 }
 
+// Another program of the installation: it uses the server until its input closes or it is killed.
+int runUser(const QString& root, int port)
+{
+    LocalServer server(root, port);
+    if (const Status started = server.start(LocalServer::Keep::WhileUsed); !started) {
+        std::fprintf(stderr, "%s\n", qPrintable(started.error()));
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+int liveUsers(const QString& serverFolder)
+{
+    return int(QDir(server_keeper::usersFolder(serverFolder)).entryList({QStringLiteral("*.user")}).size());
+}
+
 } // namespace
 
 class TestLocalServer : public QObject
@@ -60,8 +85,14 @@ private slots:
     void detachedOutlivesItsOwner();
     void staleFilesDoNotBlockStart();
     void busyPortFailsPointingToTheLog();
+    void outlivesAKilledUserWhileAnotherUsesIt();
+    void stopsWhenItsOnlyUserCrashes();
+    void startedUntilStoppedOutlivesACrashedUser();
+    void stopLeavesAnotherInstallationsServer();
 
 private:
+    std::unique_ptr<QProcess> user();
+
     QTemporaryDir m_root;
     int m_port = 0;
 };
@@ -84,7 +115,7 @@ void TestLocalServer::startsAnswersAndStops()
     QVERIFY(!server.isRunning());
     QStringList progress;
     const Status started =
-        server.start(LocalServer::Launch::Child, [&](const QString& line) { progress << line; });
+        server.start(LocalServer::Keep::WhileUsed, [&](const QString& line) { progress << line; });
     QVERIFY2(started, qPrintable(started.error()));
     QVERIFY(!progress.isEmpty());
     QVERIFY(server.isRunning());
@@ -101,14 +132,14 @@ void TestLocalServer::startsAnswersAndStops()
 void TestLocalServer::secondStartReusesTheServer()
 {
     LocalServer first(m_root.path(), m_port);
-    QVERIFY(first.start(LocalServer::Launch::Child));
+    QVERIFY(first.start(LocalServer::Keep::WhileUsed));
     const qint64 pid = pidIn(first.pidFile());
 
     LocalServer second(m_root.path(), m_port);
     QVERIFY(second.isRunning());
-    QVERIFY(second.start(LocalServer::Launch::Child));
+    QVERIFY(second.start(LocalServer::Keep::WhileUsed));
     QCOMPARE(pidIn(second.pidFile()), pid);
-    QVERIFY(first.start(LocalServer::Launch::Child));
+    QVERIFY(first.start(LocalServer::Keep::WhileUsed));
     QCOMPARE(pidIn(first.pidFile()), pid);
     QVERIFY(answersSql(second));
 }
@@ -118,11 +149,11 @@ void TestLocalServer::childStopsWithItsOwner()
     qint64 pid = 0;
     {
         LocalServer server(m_root.path(), m_port);
-        QVERIFY(server.start(LocalServer::Launch::Child));
+        QVERIFY(server.start(LocalServer::Keep::WhileUsed));
         pid = pidIn(server.pidFile());
         // Someone who only reused it must not take it down when going away.
         LocalServer user(m_root.path(), m_port);
-        QVERIFY(user.start(LocalServer::Launch::Child));
+        QVERIFY(user.start(LocalServer::Keep::WhileUsed));
     }
     QVERIFY(pid > 0);
     QVERIFY(!processLives(pid));
@@ -133,7 +164,7 @@ void TestLocalServer::detachedOutlivesItsOwner()
 {
     {
         LocalServer server(m_root.path(), m_port);
-        QVERIFY(server.start(LocalServer::Launch::Detached));
+        QVERIFY(server.start(LocalServer::Keep::UntilStopped));
     }
     LocalServer later(m_root.path(), m_port);
     QVERIFY(later.isRunning());
@@ -157,7 +188,7 @@ void TestLocalServer::staleFilesDoNotBlockStart()
 
     QVERIFY(!server.isRunning());
     QVERIFY(server.stop());
-    const Status started = server.start(LocalServer::Launch::Child);
+    const Status started = server.start(LocalServer::Keep::WhileUsed);
     QVERIFY2(started, qPrintable(started.error()));
     QVERIFY(answersSql(server));
     QVERIFY(pidIn(server.pidFile()) != QCoreApplication::applicationPid());
@@ -166,16 +197,122 @@ void TestLocalServer::staleFilesDoNotBlockStart()
 void TestLocalServer::busyPortFailsPointingToTheLog()
 {
     LocalServer owner(m_root.path(), m_port);
-    QVERIFY(owner.start(LocalServer::Launch::Child));
+    QVERIFY(owner.start(LocalServer::Keep::WhileUsed));
 
     QTemporaryDir otherRoot;
     LocalServer intruder(otherRoot.path(), m_port);
-    const Status started = intruder.start(LocalServer::Launch::Child);
+    const Status started = intruder.start(LocalServer::Keep::WhileUsed);
     QVERIFY(!started);
     QVERIFY2(started.error().contains(intruder.errorLog()), qPrintable(started.error()));
     QVERIFY(!intruder.isRunning());
     QVERIFY(owner.isRunning());
 }
 
-QTEST_GUILESS_MAIN(TestLocalServer)
+// A user in a process of its own, ready once it printed so.
+std::unique_ptr<QProcess> TestLocalServer::user()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--user"), m_root.path(), QString::number(m_port)});
+    if (!process->waitForStarted())
+        return nullptr;
+    while (!process->canReadLine())
+        if (!process->waitForReadyRead(60000))
+            return nullptr;
+    if (process->readLine().trimmed() != "ready")
+        return nullptr;
+    return process;
+}
+
+void TestLocalServer::outlivesAKilledUserWhileAnotherUsesIt()
+{
+    auto first = user();
+    QVERIFY(first);
+    auto second = user();
+    QVERIFY(second);
+    LocalServer server(m_root.path(), m_port);
+    const qint64 pid = pidIn(server.pidFile());
+    QCOMPARE(liveUsers(server.folder()), 2);
+
+    first->kill();
+    QVERIFY(first->waitForFinished());
+    // The keeper has looked once it forgot the dead user; the other one still has its server.
+    QTRY_COMPARE_WITH_TIMEOUT(liveUsers(server.folder()), 1, 20000);
+    QVERIFY(server.isRunning());
+    QVERIFY(answersSql(server));
+
+    // The last user leaving in order stops the server on its way out.
+    second->closeWriteChannel();
+    QVERIFY(second->waitForFinished());
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(!processLives(pid));
+    QVERIFY(!server.isRunning());
+}
+
+void TestLocalServer::stopsWhenItsOnlyUserCrashes()
+{
+    auto only = user();
+    QVERIFY(only);
+    LocalServer server(m_root.path(), m_port);
+    const qint64 pid = pidIn(server.pidFile());
+    QVERIFY(processLives(pid));
+    only->kill();
+    QVERIFY(only->waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!processLives(pid), 30000);
+    QVERIFY(!server.isRunning());
+    QCOMPARE(liveUsers(server.folder()), 0);
+}
+
+void TestLocalServer::startedUntilStoppedOutlivesACrashedUser()
+{
+    auto program = user();
+    QVERIFY(program);
+    {
+        LocalServer command(m_root.path(), m_port);
+        QVERIFY(command.start(LocalServer::Keep::UntilStopped));
+    }
+    program->kill();
+    QVERIFY(program->waitForFinished());
+    LocalServer server(m_root.path(), m_port);
+    QTRY_COMPARE_WITH_TIMEOUT(liveUsers(server.folder()), 0, 20000);
+    QVERIFY(server.isRunning());
+    const qint64 pid = pidIn(server.pidFile());
+    QVERIFY(server.stop());
+    QVERIFY(!processLives(pid));
+}
+
+void TestLocalServer::stopLeavesAnotherInstallationsServer()
+{
+    QTemporaryDir otherRoot;
+    const int otherPort = test::freePort();
+    LocalServer other(otherRoot.path(), otherPort);
+    QVERIFY(other.start(LocalServer::Keep::UntilStopped));
+    const qint64 otherPid = pidIn(other.pidFile());
+
+    // A stale pid file of ours that happens to name the other installation's mariadbd.
+    LocalServer server(m_root.path(), m_port);
+    QVERIFY(QDir().mkpath(server.folder()));
+    QFile pid(server.pidFile());
+    QVERIFY(pid.open(QIODevice::WriteOnly));
+    pid.write(QByteArray::number(otherPid));
+    pid.close();
+
+    QVERIFY(!server.isRunning());
+    QVERIFY(server.stop());
+    QVERIFY(processLives(otherPid));
+    QVERIFY(other.isRunning());
+    QVERIFY(other.stop());
+    QVERIFY(!processLives(otherPid));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--user") == 0)
+        return runUser(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
+    TestLocalServer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_localserver.moc"
