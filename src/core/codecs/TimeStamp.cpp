@@ -1,7 +1,5 @@
 #include "codecs/TimeStamp.h"
 
-#include <QThread>
-
 #include <algorithm>
 
 namespace corvela::stamp {
@@ -35,6 +33,19 @@ FormInfo info(Form form)
     return form == Form::Short ? FormInfo{5, 1'000'000} : FormInfo{6, 10'000'000};
 }
 
+QString format(qint64 day, qint64 fraction, const FormInfo& f)
+{
+    return QStringLiteral("%1%2")
+        .arg(day, 4, 16, QLatin1Char('0'))
+        .arg(fraction, f.fractionDigits, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+qint64 fractionOf(const QTime& time, const FormInfo& f)
+{
+    return roundHalfEven(qint64(time.msecsSinceStartOfDay()) * f.scale, 86'400'000);
+}
+
 const QString& noRecord()
 {
     static const QString text = QStringLiteral("s/registro");
@@ -46,13 +57,7 @@ const QString& noRecord()
 QString make(const QDateTime& moment, Form form)
 {
     const FormInfo f = info(form);
-    const qint64 day = epoch().daysTo(moment.date());
-    const qint64 ms = moment.time().msecsSinceStartOfDay();
-    const qint64 fraction = roundHalfEven(ms * f.scale, 86'400'000);
-    return QStringLiteral("%1%2")
-        .arg(day, 4, 16, QLatin1Char('0'))
-        .arg(fraction, f.fractionDigits, 16, QLatin1Char('0'))
-        .toUpper();
+    return format(epoch().daysTo(moment.date()), fractionOf(moment.time(), f), f);
 }
 
 QString shortStamp()
@@ -116,26 +121,18 @@ QString decode(const QString& stamp, Part part, Form form)
     return dateText + u' ' + timeText;
 }
 
-DistinctGenerator::DistinctGenerator()
-    : DistinctGenerator([] { return QDateTime::currentDateTime(); },
-                        [](int ms) { QThread::msleep(ulong(ms)); })
-{
-}
+DistinctGenerator::DistinctGenerator() : DistinctGenerator([] { return QDateTime::currentDateTime(); }) {}
 
-DistinctGenerator::DistinctGenerator(Clock clock, Sleep sleep)
-    : m_clock(std::move(clock)), m_sleep(std::move(sleep))
-{
-}
+DistinctGenerator::DistinctGenerator(Clock clock) : m_clock(std::move(clock)) {}
 
 QString DistinctGenerator::next()
 {
-    QString value = make(m_clock(), Form::Long);
-    for (int attempt = 0; attempt < 50 && value == m_last; ++attempt) {
-        m_sleep(1);
-        value = make(m_clock(), Form::Long);
-    }
-    m_last = value;
-    return value;
+    const FormInfo f = info(Form::Long);
+    const QDateTime moment = m_clock();
+    // A fraction of a whole day is the next midnight, so counting in units keeps the order.
+    const qint64 now = epoch().daysTo(moment.date()) * f.scale + fractionOf(moment.time(), f);
+    m_last = std::max(now, m_last + 1);
+    return format(m_last / f.scale, m_last % f.scale, f);
 }
 
 } // namespace corvela::stamp

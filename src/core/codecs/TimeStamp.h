@@ -35,23 +35,22 @@ QString decode(const QString& stamp, Part part, Form form);
 // The form a stored stamp of this length was written in: 10 or more characters are long stamps.
 Form formOfLength(qsizetype length);
 
-// Long stamps that differ from the last one this generator returned: when the clock gives the same
-// value, wait 1 ms and read it again, up to 50 times.
+// Long stamps, each later than the one before it: when the clock has not moved on by a unit (8.64
+// ms) since the last stamp, the next unit is handed out without waiting. A burst of stamps runs
+// ahead of the clock by a unit a stamp and the clock catches up when the burst ends.
 class DistinctGenerator
 {
 public:
     using Clock = std::function<QDateTime()>;
-    using Sleep = std::function<void(int ms)>;
 
     DistinctGenerator();
-    DistinctGenerator(Clock clock, Sleep sleep);
+    explicit DistinctGenerator(Clock clock);
 
     QString next();
 
 private:
     Clock m_clock;
-    Sleep m_sleep;
-    QString m_last;
+    qint64 m_last = -1; // units since the epoch's midnight
 };
 
 } // namespace corvela::stamp

@@ -5,6 +5,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -66,6 +67,7 @@ private slots:
     void ngiFollowsTheWriter();
     void essayGoesToItsOwnColumns();
     void missingNgiIsAddedAndFilled();
+    void cardsAreFoundByAnIndex();
     void bookletMapIsRepaired_data();
     void bookletMapIsRepaired();
     void structuralMismatchRefusesToOpen_data();
@@ -88,7 +90,8 @@ private:
 void TestBatchStore::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
     m_store = std::make_unique<BatchStore>(*m_module, m_notifier);
@@ -233,7 +236,7 @@ void TestBatchStore::newCardsInOneTickGetDistinctStamps()
     // The clock stands still for the first two readings, as it does within one tick.
     const QDateTime tick(QDate(2026, 3, 4), QTime(10, 0));
     int readings = 0;
-    stamp::DistinctGenerator stamps([&] { return ++readings <= 2 ? tick : tick.addSecs(1); }, [](int) {});
+    stamp::DistinctGenerator stamps([&] { return ++readings <= 2 ? tick : tick.addSecs(1); });
     CardWriter writer(BatchLink(*m_module), layout(), std::move(stamps));
     auto first = writer.gravaCartao(entry(QStringLiteral("1"), 1, QStringLiteral("A")));
     auto second = writer.gravaCartao(entry(QStringLiteral("2"), 1, QStringLiteral("B")));
@@ -283,9 +286,10 @@ void TestBatchStore::ngiFollowsTheWriter()
     QFETCH(QString, x);
     QVERIFY(m_store->abreLote(layout(), 1).ok());
     if (existing)
-        QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kTable +
-                         QStringLiteral(" (na, ngi, nfi, tipo, cad) VALUES ('7','card','0000000001','..........',"
-                                        "'0000000000')")));
+        QVERIFY(
+            m_db.run(QStringLiteral("INSERT INTO ") + kTable +
+                     QStringLiteral(" (na, ngi, nfi, tipo, cad) VALUES ('7','card','0000000001','..........',"
+                                    "'0000000000')")));
     CardEntry e = entry(QStringLiteral("7"), 1, QStringLiteral("ABCDE"));
     e.manual = manual;
     save(e);
@@ -327,6 +331,24 @@ void TestBatchStore::missingNgiIsAddedAndFilled()
     QVERIFY(m_db.run(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET ngi='kept'")));
     QVERIFY(m_store->abreLote(layout(), 1).ok());
     QCOMPARE(values(QStringLiteral("ngi")), (QStringList{"kept", "kept"}));
+}
+
+// Stations save into one batch at once: a card looked up by student must not lock the table. A
+// batch of an older version gets the index when it is opened.
+void TestBatchStore::cardsAreFoundByAnIndex()
+{
+    const QString indexed = QStringLiteral("SELECT count(*) FROM information_schema.statistics WHERE "
+                                           "table_schema = database() AND table_name = '%1' AND "
+                                           "index_name = 'na' AND column_name = 'na'")
+                                .arg(kTable);
+    QVERIFY(m_store->criaLote(layout()).ok());
+    QCOMPARE(m_db.value(indexed).toInt(), 1);
+    QVERIFY(m_db.run(QStringLiteral("DROP INDEX na ON ") + kTable));
+    QCOMPARE(m_db.value(indexed).toInt(), 0);
+    QVERIFY(m_store->abreLote(layout(), 1).ok());
+    QCOMPARE(m_db.value(indexed).toInt(), 1);
+    QVERIFY(m_store->abreLote(layout(), 1).ok());
+    QCOMPARE(m_db.value(indexed).toInt(), 1);
 }
 
 void TestBatchStore::bookletMapIsRepaired_data()

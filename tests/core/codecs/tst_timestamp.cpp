@@ -14,8 +14,9 @@ private slots:
     void decode_data();
     void decode();
     void stampsSortInTimeOrder();
-    void distinctWaitsForANewValue();
-    void distinctGivesUpAfterFiftyTries();
+    void distinct_data();
+    void distinct();
+    void distinctFollowsTheClockAgainAfterABurst();
 };
 
 void TestTimeStamp::make_data()
@@ -107,32 +108,50 @@ void TestTimeStamp::stampsSortInTimeOrder()
     }
 }
 
-void TestTimeStamp::distinctWaitsForANewValue()
+void TestTimeStamp::distinct_data()
 {
-    QDateTime now(QDate(2024, 5, 6), QTime(10, 0));
-    int sleeps = 0;
-    stamp::DistinctGenerator generator([&] { return now; },
-                                       [&](int ms) {
-                                           ++sleeps;
-                                           // The clock moves only after the third wait.
-                                           if (sleeps == 3)
-                                               now = now.addMSecs(ms * 9);
-                                       });
-    const QString first = generator.next();
-    QCOMPARE(sleeps, 0);
-    const QString second = generator.next();
-    QCOMPARE(sleeps, 3);
-    QVERIFY(second > first);
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<int>("stepMs");
+    QTest::addColumn<int>("count");
+    // A clock that stands still (one tick holds thousands of cards), one that moves less than a
+    // unit each time, one that steps back (a clock set by the network), and one burst across
+    // midnight, where the day digits take over.
+    QTest::newRow("still") << QDateTime(QDate(2024, 5, 6), QTime(10, 0)) << 0 << 20000;
+    QTest::newRow("slow") << QDateTime(QDate(2024, 5, 6), QTime(10, 0)) << 3 << 5000;
+    QTest::newRow("backwards") << QDateTime(QDate(2024, 5, 6), QTime(10, 0)) << -40 << 500;
+    QTest::newRow("midnight") << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 990)) << 0 << 3000;
 }
 
-void TestTimeStamp::distinctGivesUpAfterFiftyTries()
+void TestTimeStamp::distinct()
 {
-    const QDateTime stuck(QDate(2024, 5, 6), QTime(10, 0));
-    int sleeps = 0;
-    stamp::DistinctGenerator generator([&] { return stuck; }, [&](int) { ++sleeps; });
-    const QString first = generator.next();
-    QCOMPARE(generator.next(), first);
-    QCOMPARE(sleeps, 50);
+    QFETCH(QDateTime, start);
+    QFETCH(int, stepMs);
+    QFETCH(int, count);
+    QDateTime now = start;
+    stamp::DistinctGenerator generator([&] {
+        const QDateTime reading = now;
+        now = now.addMSecs(stepMs);
+        return reading;
+    });
+    QString previous = generator.next();
+    QCOMPARE(previous, stamp::make(start, stamp::Form::Long));
+    for (int i = 1; i < count; ++i) {
+        const QString next = generator.next();
+        QCOMPARE(next.size(), 10);
+        QVERIFY2(previous < next, qPrintable(previous + u' ' + next));
+        QVERIFY(stamp::decode(next, stamp::Part::Both, stamp::Form::Long) != u"s/registro");
+        previous = next;
+    }
+}
+
+void TestTimeStamp::distinctFollowsTheClockAgainAfterABurst()
+{
+    QDateTime now(QDate(2024, 5, 6), QTime(10, 0));
+    stamp::DistinctGenerator generator([&] { return now; });
+    for (int i = 0; i < 100; ++i)
+        generator.next();
+    now = now.addSecs(2);
+    QCOMPARE(generator.next(), stamp::make(now, stamp::Form::Long));
 }
 
 QTEST_GUILESS_MAIN(TestTimeStamp)
