@@ -1,5 +1,6 @@
 #include "correction/ResultTables.h"
 
+#include "correction/ResultWriterSwitch.h"
 #include "data/SqlNames.h"
 
 #include <QFile>
@@ -288,6 +289,9 @@ Result<QSqlDatabase> openResultTables(const QString& connectionName, const QStri
     QSqlDatabase db = inMemory(connectionName);
     if (!db.isOpen())
         return Result<QSqlDatabase>::failure(db.lastError().text());
+    // A correction killed while replacing its files is finished first, so the tables are one set.
+    if (Status whole = finishResultSwitch(folder, reference); !whole)
+        return Result<QSqlDatabase>::failure(whole.error());
     for (ResultTable table : tables) {
         const QString file = resultFile(folder, reference, table);
         const QString alias = aliasOf(table);

@@ -1,5 +1,7 @@
 #include "correction/ResultWriter.h"
 
+#include "correction/ResultWriterSwitch.h"
+
 #include <thread>
 
 namespace corvela::correction {
@@ -250,7 +252,10 @@ Status fill(ResultTable table, Inserter& row, const RunResults& r)
 Status saveResultTables(const RunResults& results)
 {
     const QString& reference = results.input.projr;
-    auto save = [&results, &reference](ResultTable which) -> Status {
+    const QString& folder = results.input.folder;
+    if (Status earlier = finishResultSwitch(folder, reference); !earlier)
+        return earlier;
+    auto save = [&results, &reference, &folder](ResultTable which) -> Status {
         const QString name = resultTableName(reference, which);
         auto table = SqliteTable::create(name, columnsOf(which, results));
         if (!table)
@@ -259,7 +264,7 @@ Status saveResultTables(const RunResults& results)
             return Status::failure(name + QStringLiteral(": ") + filled.error());
         if (Status done = table.value()->finish(); !done)
             return done;
-        return table.value()->saveTo(resultFile(results.input.folder, reference, which));
+        return table.value()->saveTo(stagedResultFile(resultFile(folder, reference, which)));
     };
     // The student table is most of the work: it is written on a thread of its own meanwhile.
     Status students = Status::success();
@@ -269,7 +274,13 @@ Status saveResultTables(const RunResults& results)
         if (which != ResultTable::Students && others)
             others = save(which);
     worker.join();
-    return students ? others : students;
+    const Status written = students ? others : students;
+    if (!written) {
+        // Without the marker this only throws the staged files away; the old set stays.
+        (void)finishResultSwitch(folder, reference);
+        return written;
+    }
+    return switchResultSet(folder, reference);
 }
 
 } // namespace corvela::correction

@@ -25,8 +25,9 @@ struct RunResults
     const std::vector<QuestionStatistic>& statistics;
 };
 
-// Builds the eight tables and saves each into its file in the project folder; the report-card
-// table stays empty for the report cards to fill.
+// Builds the eight tables and saves them into their files in the project folder, replacing the
+// previous set as one (ResultWriterSwitch.h); the report-card table stays empty for the report
+// cards to fill.
 Status saveResultTables(const RunResults& results);
 
 } // namespace corvela::correction
