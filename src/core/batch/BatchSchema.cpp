@@ -12,7 +12,7 @@ QString createStatement(const QString& table, const BatchLayout& layout)
                                  "pg     varchar(1),\n"
                                  "tipo   varchar(12),\n"
                                  "tc     varchar(2),\n"
-                                 "na     varchar(10),\n"
+                                 "na     varchar(10), KEY na (na),\n"
                                  "ngi    varchar(15),\n"
                                  "numero varchar(15),\n"
                                  "fr     varchar(4),\n"

@@ -4,6 +4,7 @@
 #include "batch/CardMaps.h"
 #include "data/DataModule.h"
 #include "data/TableColumns.h"
+#include "data/TableIndex.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueBatchCheck.h"
@@ -54,6 +55,11 @@ Status BatchStore::upgrade(const QString& table, const BatchLayout& layout)
                           {emptyBookletMap()});
     if (!repaired)
         return repaired;
+    // Cards are found by student: tables of older versions get the index here.
+    if (Status indexed =
+            data::ensureIndex(m_module, data::Role::Data, table, QStringLiteral("na"), QStringLiteral("na"));
+        !indexed)
+        return indexed;
     auto present = columns(table);
     if (!present)
         return Status::failure(present.error());

@@ -195,12 +195,32 @@ Status Provisioner::ensureTables()
                                {database, table.name});
             if (!found)
                 return Status::failure(found.error());
-            if (found.value() > 0)
-                continue;
-            if (Status s = exec(local_schema::createStatement(database, table)); !s)
+            if (found.value() == 0) {
+                if (Status s = exec(local_schema::createStatement(database, table)); !s)
+                    return s;
+                say(QStringLiteral("tabela %1.%2 criada").arg(database, table.name));
+            }
+            if (Status s = ensureIndexes(database, table); !s)
                 return s;
-            say(QStringLiteral("tabela %1.%2 criada").arg(database, table.name));
         }
+    }
+    return Status::success();
+}
+
+// Installations provisioned before an index existed get it when provisioning runs again.
+Status Provisioner::ensureIndexes(const QString& database, const local_schema::Table& table)
+{
+    for (const local_schema::Index& index : table.indexes) {
+        auto found = count(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS "
+                                          "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = ?"),
+                           {database, table.name, index.name});
+        if (!found)
+            return Status::failure(found.error());
+        if (found.value() > 0)
+            continue;
+        if (Status s = exec(local_schema::createIndexStatement(database, table, index)); !s)
+            return s;
+        say(QStringLiteral("índice %1 de %2.%3 criado").arg(index.name, database, table.name));
     }
     return Status::success();
 }

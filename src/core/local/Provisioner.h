@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "config/KeyStore.h"
+#include "local/LocalSchema.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -42,6 +43,7 @@ private:
     Status ensureDatabases();
     Status ensureGrants();
     Status ensureTables();
+    Status ensureIndexes(const QString& database, const local_schema::Table& table);
     Status ensureForms(const QString& password);
     Status ensureLogo();
     Status ensureDemoClient(const QString& password);

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
+#include "data/TableIndex.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/DigitCount.h"
@@ -40,7 +41,10 @@ Result<OpenedRoster> RosterOpener::open(const QString& table, OpenMode mode)
         m_notifier.mTempo(QStringLiteral("não ativa cadastro ") + table, QStringLiteral("atenção"), 4000);
         return Result<OpenedRoster>::failure(columns.error());
     }
-    const Status added = addMissingColumns(table, columns.value());
+    Status added = addMissingColumns(table, columns.value());
+    if (added)
+        added =
+            data::ensureIndex(m_module, data::Role::Data, table, QStringLiteral("na"), QStringLiteral("na"));
     if (!added)
         return Result<OpenedRoster>::failure(added.error());
     auto complete = columnsOf(table);

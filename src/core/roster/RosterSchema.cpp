@@ -26,7 +26,7 @@ QString rosterTemplate(const QString& table)
            QStringLiteral(
                " (a varchar(1), nome varchar(50), na varchar(10), numero varchar(15), ngi varchar(15), "
                "fr varchar(4), gr varchar(3), sl varchar(1), turma varchar(20), curso varchar(30), "
-               "pasta varchar(30), obs varchar(30), m varchar(1), orpg int)");
+               "pasta varchar(30), obs varchar(30), m varchar(1), orpg int, KEY na (na))");
 }
 
 QList<MissingColumn> columnsAddedOnOpen()

@@ -3,6 +3,7 @@
 #include "local/MainBlockFile.h"
 #include "local/Provisioner.h"
 #include "local/SocketConnection.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
 
@@ -57,6 +58,7 @@ private slots:
     void cleanupTestCase();
     void buildsTheLocalDefault();
     void secondRunChangesNothing();
+    void catalogueOfAnOlderInstallationGetsItsIndex();
     void lostMainBlockRenewsThePassword();
     void missingAccountComesBackWithTheKnownPassword();
     void unreadableMainBlockIsLeftAlone();
@@ -83,7 +85,8 @@ void TestProvisioner::initTestCase()
 {
     m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
     if (m_socket.isEmpty())
-        QSKIP("CORVELA_TEST_DB_SOCKET não definido (scripts/test inicia o banco de teste)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET não definido (scripts/test inicia o banco de teste)");
     auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
     QVERIFY2(keys, qPrintable(keys.error()));
     m_keys = keys.value();
@@ -325,6 +328,24 @@ void TestProvisioner::secondRunChangesNothing()
     QCOMPARE(after.mainBlock, before.mainBlock);
     QCOMPARE(after.passwordHashes, before.passwordHashes);
     QCOMPARE(after.rows, before.rows);
+}
+
+// Without the index every update of one project row locks the whole catalogue.
+void TestProvisioner::catalogueOfAnOlderInstallationGetsItsIndex()
+{
+    QVERIFY(provision());
+    const QString indexed = QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
+                                           "TABLE_SCHEMA = ? AND TABLE_NAME = 'wwwKelumprojeto' AND "
+                                           "INDEX_NAME = 'projr' AND COLUMN_NAME = 'projr'");
+    const QString data = testNames().data;
+    QCOMPARE(scalar(indexed, {data}).toInt(), 1);
+    QSqlQuery query(QSqlDatabase::database(rootConnection));
+    QVERIFY(query.exec(QStringLiteral("DROP INDEX projr ON `%1`.wwwKelumprojeto").arg(data)));
+    QCOMPARE(scalar(indexed, {data}).toInt(), 0);
+    QStringList progress;
+    QVERIFY(provision(&progress));
+    QCOMPARE(scalar(indexed, {data}).toInt(), 1);
+    QCOMPARE(progress.size(), 1);
 }
 
 void TestProvisioner::lostMainBlockRenewsThePassword()

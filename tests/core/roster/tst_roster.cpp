@@ -14,6 +14,7 @@
 #include "roster/RosterView.h"
 #include "roster/UnitsTable.h"
 #include "roster/verify/RosterChecks.h"
+#include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,8 @@ private:
 void TestRoster::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
@@ -237,6 +239,12 @@ void TestRoster::olderTablesGainColumns()
         QVERIFY2(opened.value().columns.contains(added), qPrintable(added));
     QCOMPARE(m_db.value(QStringLiteral("SELECT ngi FROM cad_cadastro")).toString(), ngi);
     QCOMPARE(m_view->contaCada(), 1);
+    // Students are looked up by number while other stations write: an index, not a table scan.
+    QCOMPARE(m_db.value(QStringLiteral("SELECT count(*) FROM information_schema.statistics WHERE "
+                                       "table_schema = database() AND table_name = 'cad_cadastro' AND "
+                                       "index_name = 'na' AND column_name = 'na'"))
+                 .toInt(),
+             1);
 }
 
 void TestRoster::unopenableRosterIsShown()
