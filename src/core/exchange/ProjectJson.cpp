@@ -1,6 +1,7 @@
 #include "exchange/ProjectJson.h"
 
-#include "batch/BatchStore.h"
+#include "batch/BatchLayout.h"
+#include "batch/BatchSchema.h"
 #include "config/Folders.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
@@ -18,6 +19,8 @@
 #include "subjects/SubjectCatalogue.h"
 
 #include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace corvela::exchange {
 
@@ -85,14 +88,11 @@ bool writeSheets(const Target& to, const ProjectDocument& doc, const QString& pr
     return true;
 }
 
-// Everything after the catalogue row stands or falls together.
+// Runs inside the load's transaction, after the catalogue row.
 Status writeContents(const Target& to, const ProjectDocument& doc, const batch::BatchLayout& layout,
                      const Progress& progress)
 {
     const QString& projr = layout.reference;
-    data::DataTransaction transaction;
-    if (!transaction.started())
-        return Status::failure(QStringLiteral("não inicia transação"));
     tell(progress, QStringLiteral("gravando folhas"));
     if (doc.booklets)
         if (const Status on = project::writeBookletSwitch(to.module, projr, true); !on)
@@ -107,26 +107,62 @@ Status writeContents(const Target& to, const ProjectDocument& doc, const batch::
     if (const Status roster = writeStudents(to.module, to.rosterTable, to.clientCode, doc.students); !roster)
         return roster;
     tell(progress, QStringLiteral("gravando cartões"));
-    if (const Status cards = writeCards(to.module, layout, doc); !cards)
-        return cards;
+    return writeCards(to.module, layout, doc);
+}
+
+// Table creation commits whatever its connection holds open, and the load's catalogue row must
+// stay uncommitted until the end: the batch table is made on a connection of its own. A table of
+// this name can only be left over from a load that died, since the reference name is new.
+Status createBatchTable(const batch::BatchLayout& layout)
+{
+    auto table = batch::batchTable(layout.reference);
+    if (!table)
+        return Status::failure(table.error());
+    const QString name = QStringLiteral("project_load_tables");
+    Status created = Status::success();
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(data::connectionName(data::Role::Data), name);
+        QSqlQuery query(db);
+        if (!db.open())
+            created = Status::failure(db.lastError().text());
+        else if (!query.exec(QStringLiteral("drop table if exists ") + table.value()) ||
+                 !query.exec(batch::createStatement(table.value(), layout)))
+            created = Status::failure(query.lastError().text());
+    }
+    QSqlDatabase::removeDatabase(name);
+    return created;
+}
+
+// The catalogue row and everything of the project stand or fall together: other stations see the
+// project only once it is whole, and a load that dies leaves no row behind. `projr` receives the
+// reference name as soon as there is one, for the take-back of a failure.
+Status writeProject(const Target& to, project::Catalogue& catalogue, const ProjectDocument& doc,
+                    QString* projr, const Progress& progress)
+{
+    data::DataTransaction transaction;
+    if (!transaction.started())
+        return Status::failure(QStringLiteral("não inicia transação"));
+    auto row = catalogue.insere(doc.form);
+    if (!row)
+        return Status::failure(row.error());
+    *projr = row.value().projr;
+    const batch::BatchLayout layout = layoutOf(doc, *projr, to.clientCode);
+    if (Status created = createBatchTable(layout); !created)
+        return created;
+    if (Status written = writeContents(to, doc, layout, progress); !written)
+        return written;
     if (!transaction.commit())
-        return Status::failure(QStringLiteral("não gravou ") + projr);
+        return Status::failure(QStringLiteral("não gravou ") + *projr);
     return Status::success();
 }
 
-// Table creation commits on its own, so a failed load takes back by hand what came before its
-// transaction: the batch table, the catalogue row and the subjects it added.
+// What the transaction cannot take back: the batch table and the subjects added before it.
 void takeBack(data::DataModule& module, subjects::SubjectCatalogue& subjects, const AddedSubjects& added,
               const QString& projr)
 {
-    if (!projr.isEmpty()) {
+    if (!projr.isEmpty())
         (void)module.exec(data::Role::Data, QStringLiteral("drop table if exists ") +
                                                 project::projectTable(projr, QStringLiteral("lote")));
-        (void)module.exec(data::Role::Data,
-                          QStringLiteral("delete from ") + QString::fromLatin1(project::CatalogueTable) +
-                              QStringLiteral(" where projr=?"),
-                          {projr});
-    }
     removeAddedSubjects(subjects, added);
 }
 
@@ -159,17 +195,8 @@ Result<ProjectLoadResult> loadProject(data::DataModule& module, Notifier& notifi
         return Answer::failure(added.error());
 
     tell(progress, QStringLiteral("criando projeto ") + doc.form.name);
-    auto row = catalogue.novo(doc.form);
-    if (!row) {
-        takeBack(module, subjects, added.value(), {});
-        return Answer::failure(row.error());
-    }
-    const QString projr = row.value().projr;
-    const batch::BatchLayout layout = layoutOf(doc, projr, clientCode);
-    Status written = batch::BatchStore(module, notifier).criaLote(layout);
-    if (written)
-        written = writeContents(to, doc, layout, progress);
-    if (!written) {
+    QString projr;
+    if (const Status written = writeProject(to, catalogue, doc, &projr, progress); !written) {
         takeBack(module, subjects, added.value(), projr);
         return Answer::failure(written.error());
     }

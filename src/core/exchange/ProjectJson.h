@@ -29,8 +29,9 @@ struct ProjectLoadResult
 // database: catalogue row, sheets and keys, booklet tables, missing subjects and sectors, the rule
 // sheet with its points, the roster rows and the batch of cards. The document is checked as a
 // whole first; a refusal names the field at fault and writes nothing. A project name already in
-// the catalogue is refused. The writes go through the classes the screens use; should one fail,
-// what was made is taken back. `projectKey` is the project-data blob key.
+// the catalogue is refused. The writes go through the classes the screens use, in one transaction
+// with the catalogue row: the project appears in the catalogue only once whole, and a load killed
+// half way leaves nothing that stops the next one. `projectKey` is the project-data blob key.
 Result<ProjectLoadResult> loadProject(data::DataModule& module, Notifier& notifier, Settings& settings,
                                       const QString& clientCode, const QByteArray& projectKey,
                                       const QJsonObject& document,

@@ -250,6 +250,17 @@ Result<int> Catalogue::countCards()
 
 Result<CatalogueRow> Catalogue::novo(const ProjectForm& form)
 {
+    data::DataTransaction transaction;
+    if (!transaction.started())
+        return Result<CatalogueRow>::failure(refuse(QStringLiteral("não inicia transação"), 3000));
+    auto row = insere(form);
+    if (row && !transaction.commit())
+        return Result<CatalogueRow>::failure(refuse(QStringLiteral("não gravou ") + row.value().projr, 3000));
+    return row;
+}
+
+Result<CatalogueRow> Catalogue::insere(const ProjectForm& form)
+{
     using Answer = Result<CatalogueRow>;
     if (!m_module.verificaConexao(QStringLiteral("Dados")))
         return Answer::failure(QStringLiteral("sem conexão dados"));
@@ -258,9 +269,6 @@ Result<CatalogueRow> Catalogue::novo(const ProjectForm& form)
         return Answer::failure(refuse(fields.error(), 3000));
     const ProjectFields& f = fields.value();
 
-    data::DataTransaction transaction;
-    if (!transaction.started())
-        return Answer::failure(refuse(QStringLiteral("não inicia transação"), 3000));
     // The reference name ends in the id, which only the insert gives.
     auto inserted =
         m_module.exec(data::Role::Data,
@@ -276,8 +284,8 @@ Result<CatalogueRow> Catalogue::novo(const ProjectForm& form)
     auto named = m_module.exec(
         data::Role::Data, QStringLiteral("update ") + catalogue() + QStringLiteral(" set projr=? where id=?"),
         {projr, id});
-    if (!named || !transaction.commit())
-        return Answer::failure(refuse(named ? QStringLiteral("não gravou ") + projr : named.error(), 3000));
+    if (!named)
+        return Answer::failure(refuse(named.error(), 3000));
 
     auto row = find(projr);
     if (!row || !row.value())

@@ -62,6 +62,9 @@ public:
 
     // "Grava" of the editor. A refused form is shown (red, 3 s) and returned as the failure.
     Result<CatalogueRow> novo(const ProjectForm& form);
+    // The same row written inside the caller's open transaction of the data connection, so that
+    // it becomes visible only with what the caller writes after it.
+    Result<CatalogueRow> insere(const ProjectForm& form);
     // Returns the roster table the project now uses.
     Result<QString> edita(const QString& projr, const ProjectForm& form);
 

@@ -30,27 +30,30 @@ public:
     // False when there is no test server; the caller skips.
     bool create()
     {
-        const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-        if (socket.isEmpty())
+        if (!connectAdmin())
             return false;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), adminName());
-        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
-        db.setUserName(QStringLiteral("root"));
-        if (!db.open())
-            qFatal("test server did not open: %s", qPrintable(db.lastError().text()));
-        m_port = value(QStringLiteral("select @@port")).toInt();
         m_name = QStringLiteral("tst_%1_%2_%3")
                      .arg(QCoreApplication::applicationName().left(20))
                      .arg(QCoreApplication::applicationPid())
                      .arg(QDateTime::currentMSecsSinceEpoch());
+        m_owned = true;
         run(QStringLiteral("CREATE DATABASE ") + m_name);
         run(QStringLiteral("USE ") + m_name);
         return true;
     }
 
+    // The database another process of the test created, which stays that process's to drop.
+    bool attach(const QString& name)
+    {
+        if (!connectAdmin())
+            return false;
+        m_name = name;
+        return run(QStringLiteral("USE ") + m_name);
+    }
+
     ~ScratchDatabase()
     {
-        if (!m_name.isEmpty())
+        if (m_owned)
             run(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name);
         if (QSqlDatabase::contains(adminName()))
             QSqlDatabase::removeDatabase(adminName());
@@ -132,6 +135,20 @@ public:
     }
 
 private:
+    bool connectAdmin()
+    {
+        const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
+        if (socket.isEmpty())
+            return false;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), adminName());
+        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
+        db.setUserName(QStringLiteral("root"));
+        if (!db.open())
+            qFatal("test server did not open: %s", qPrintable(db.lastError().text()));
+        m_port = value(QStringLiteral("select @@port")).toInt();
+        return true;
+    }
+
     bool recreate(const QList<local_schema::Table>& tables, const QStringList& names) const
     {
         for (const QString& name : names) {
@@ -149,6 +166,7 @@ private:
 
     QString m_name;
     int m_port = 0;
+    bool m_owned = false;
 };
 
 } // namespace corvela::test

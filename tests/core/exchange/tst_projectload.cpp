@@ -1,5 +1,7 @@
+#include "batch/BatchLayout.h"
 #include "config/Settings.h"
 #include "core/data/ScratchDatabase.h"
+#include "correction/GradeProject.h"
 #include "data/DataModule.h"
 #include "exchange/ProjectJson.h"
 #include "notify/RecordingNotifier.h"
@@ -9,16 +11,21 @@
 #include "rules/RuleFields.h"
 #include "rules/RuleStore.h"
 #include "subjects/SubjectCatalogue.h"
+#include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 using namespace corvela;
 
@@ -111,6 +118,29 @@ QJsonArray shortBooklet()
     return rows;
 }
 
+// Another station loading the fixture into the database `name`; it stops for good once it writes
+// the cards, its transaction open, until it is killed.
+int loadAndHang(const QString& name, const QString& folder)
+{
+    test::ScratchDatabase db;
+    RecordingNotifier notifier;
+    if (!db.attach(name))
+        return 2;
+    auto module = db.connectedModule(notifier);
+    if (!module)
+        return 2;
+    Settings settings(folder + QStringLiteral("/outra-estacao.ini"));
+    const auto step = [](const QString& line) {
+        std::printf("%s\n", qUtf8Printable(line));
+        std::fflush(stdout);
+        if (line == u"gravando cartões")
+            for (;;)
+                ::pause();
+    };
+    auto loaded = exchange::loadProject(*module, notifier, settings, kClient, kProjectKey, fixture(), step);
+    return loaded ? 0 : 1;
+}
+
 } // namespace
 
 class TestProjectLoad : public QObject
@@ -127,8 +157,12 @@ private slots:
     void refusals();
     void existingNameRefused();
     void failedWriteLeavesNothing();
+    void loadKilledHalfWayLeavesNothingInTheWay();
+    void gradingRunsBesideALongLoad();
 
 private:
+    // Another station's load of the fixture, stopped inside its transaction as it writes the cards.
+    bool startHangingLoad(QProcess& station);
     Result<exchange::ProjectLoadResult> load(const QJsonObject& document);
     // Every table of the database with its row count, to show that a refusal left nothing.
     QStringList snapshot() const;
@@ -144,11 +178,14 @@ private:
 void TestProjectLoad::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
     m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("Corvela.ini")));
+    // The client folder, where a correction leaves its result files.
+    qputenv("CORVELA_ROOT", QFile::encodeName(m_dir.path()));
 }
 
 void TestProjectLoad::init()
@@ -410,5 +447,71 @@ void TestProjectLoad::failedWriteLeavesNothing()
     QCOMPARE(rows(roster), students);
 }
 
-QTEST_GUILESS_MAIN(TestProjectLoad)
+bool TestProjectLoad::startHangingLoad(QProcess& station)
+{
+    station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    station.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--load-and-hang"), m_db.name(), m_dir.path()});
+    if (!station.waitForStarted())
+        return false;
+    while (station.waitForReadyRead(60000))
+        while (station.canReadLine())
+            if (QString::fromUtf8(station.readLine().trimmed()) == u"gravando cartões")
+                return true;
+    return false;
+}
+
+void TestProjectLoad::loadKilledHalfWayLeavesNothingInTheWay()
+{
+    const QString roster = QStringLiteral("SELECT na, nome, numero FROM cad_cadastro ORDER BY na");
+    const QList<QStringList> students = rows(roster);
+    QProcess station;
+    QVERIFY(startHangingLoad(station));
+    // Sheets, rule and roster are written, the cards not yet: nobody else sees the project.
+    const QString named = QStringLiteral("SELECT count(*) FROM wwwKelumprojeto WHERE proj = 'Simul01'");
+    QCOMPARE(rows(named), QList<QStringList>{{QStringLiteral("0")}});
+
+    station.kill();
+    QVERIFY(station.waitForFinished());
+    QCOMPARE(rows(roster), students);
+    // The same document loads again, whole.
+    auto loaded = load(fixture());
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    QCOMPARE(rows(named), QList<QStringList>{{QStringLiteral("1")}});
+    QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM ") + batch::batchTable(loaded.value().projr).value()),
+             QList<QStringList>{{QStringLiteral("3")}});
+    QCOMPARE(rows(QStringLiteral("SELECT fok, folhas IS NOT NULL, regra IS NOT NULL FROM wwwKelumprojeto "
+                                 "WHERE proj = 'Simul01'")),
+             (QList<QStringList>{{QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("1")}}));
+}
+
+void TestProjectLoad::gradingRunsBesideALongLoad()
+{
+    auto first = load(changed(QStringLiteral("name"), QStringLiteral("Outra01")));
+    QVERIFY2(first, qPrintable(first.error()));
+    QProcess station;
+    QVERIFY(startHangingLoad(station));
+    // The open load holds its own catalogue row and the roster rows it wrote; the grade of another
+    // project reads the same roster and stamps its own row without waiting for it.
+    auto graded = correction::gradeProject(*m_module, m_notifier, *m_settings, kClient, kProjectKey,
+                                           first.value().projr);
+    QVERIFY2(graded, qPrintable(graded.error()));
+    QCOMPARE(graded.value().run.cards, 3);
+    QVERIFY(!rows(QStringLiteral("SELECT nfac FROM wwwKelumprojeto WHERE proj = 'Outra01'"))
+                 .first()
+                 .first()
+                 .isEmpty());
+    station.kill();
+    QVERIFY(station.waitForFinished());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--load-and-hang") == 0)
+        return loadAndHang(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestProjectLoad test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_projectload.moc"
