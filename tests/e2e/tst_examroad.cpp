@@ -10,6 +10,7 @@
 #include "notify/RecordingNotifier.h"
 #include "project/ProjectNames.h"
 #include "startup/StartSequence.h"
+#include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>
@@ -142,7 +143,8 @@ void TestExamRoad::initTestCase()
 {
     m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
     if (m_socket.isEmpty())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("er_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
     const int port = test::serverPort(db.value());

@@ -16,6 +16,7 @@
 #include "rules/RuleStore.h"
 #include "subjects/SubjectCatalogue.h"
 #include "subjects/SubjectForm.h"
+#include "support/TestDatabase.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -171,7 +172,8 @@ void TestAllocationScreen::initTestCase()
 void TestAllocationScreen::init()
 {
     if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_notifier.clear();
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

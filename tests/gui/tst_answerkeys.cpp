@@ -9,6 +9,7 @@
 #include "project/SheetSet.h"
 #include "project/SheetStepButton.h"
 #include "project/SheetTable.h"
+#include "support/TestDatabase.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -78,7 +79,8 @@ void TestAnswerKeys::initTestCase()
 void TestAnswerKeys::init()
 {
     if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_notifier.clear();
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

@@ -8,6 +8,7 @@
 #include "memtable/MemTable.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestDatabase.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -80,7 +81,8 @@ private:
 void TestBatchImportPanel::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

@@ -11,6 +11,7 @@
 #include "project/ProjectEditor.h"
 #include "project/ProjectScreen.h"
 #include "project/SheetCursor.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +94,8 @@ private:
 void TestCatalogueUi::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     qApp->installEventFilter(&m_conventions);
     m_module = m_db.connectedModule(m_notifier);

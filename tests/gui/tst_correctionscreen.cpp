@@ -10,6 +10,7 @@
 #include "printing/ReportPreview.h"
 #include "rules/RuleFields.h"
 #include "rules/RuleSheet.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -252,7 +253,7 @@ void TestCorrectionScreen::runLogsItsStepsAndSaysFoi()
 void TestCorrectionScreen::laterRunReadsTheBatchAgain()
 {
     if (!m_hasDatabase)
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     auto s = screen();
     s->runButton()->click();
     QCOMPARE(s->cardsLabel()->text(), QStringLiteral("Provas 3 verificadas"));
@@ -298,7 +299,7 @@ void TestCorrectionScreen::ruleWithoutQuestionsAbandonsTheRun()
 void TestCorrectionScreen::verifyCountsTheBatch()
 {
     if (!m_hasDatabase)
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     auto s = screen();
     s->log()->setPlainText(QStringLiteral("linha antiga"));
     s->verifyButton()->click();
@@ -317,7 +318,7 @@ void TestCorrectionScreen::closingStampsTheProjectOnlyAfterARun_data()
 void TestCorrectionScreen::closingStampsTheProjectOnlyAfterARun()
 {
     if (!m_hasDatabase)
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     QFETCH(bool, run);
     auto s = screen();
     QSignalSpy closed(s.get(), &CorrectionScreen::closed);

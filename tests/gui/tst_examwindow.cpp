@@ -25,6 +25,7 @@
 #include "reading/queue/ImageList.h"
 #include "reading/session/ReadingSession.h"
 #include "startup/StartSequence.h"
+#include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -132,7 +133,8 @@ void TestExamWindow::initTestCase()
 {
     m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
     if (m_socket.isEmpty())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("ew_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
     const int port = test::serverPort(db.value());

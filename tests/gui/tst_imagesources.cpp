@@ -8,6 +8,7 @@
 #include "reading/sources/PhonePanel.h"
 #include "reading/sources/ThumbnailModel.h"
 #include "support/PdfFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -347,7 +348,8 @@ void TestImageSources::phoneWithoutCommonDatabase()
 void TestImageSources::phoneListsAndShows()
 {
     if (!phoneSetUp())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
 
     m_panel->toggle();
     QVERIFY(m_panel->isOpen());
@@ -398,7 +400,8 @@ void TestImageSources::phoneSaveOne()
     QFETCH(bool, written);
 
     if (!phoneSetUp())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_panel->open());
     auto* modeButton = m_panel->findChild<QPushButton*>("Bmanter");
     QCOMPARE(modeButton->text(), QStringLiteral("baixar e apagar"));
@@ -429,7 +432,8 @@ void TestImageSources::phoneSaveOne()
 void TestImageSources::phoneDownloadFromCurrentRow()
 {
     if (!phoneSetUp())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_settings->setText(Settings::general(), "folder " + kSheet, QString());
     QVERIFY(QDir::setCurrent(m_dir->path()));
     QVERIFY(m_panel->open());
@@ -474,7 +478,8 @@ void TestImageSources::phoneNewFolder()
     QFETCH(bool, made);
 
     if (!phoneSetUp())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(QDir(m_dir->path()).mkdir("existe"));
     QVERIFY(m_panel->open());
     m_panel->show();
@@ -513,7 +518,8 @@ void TestImageSources::phoneNewFolder()
 void TestImageSources::phoneFolderTreeAndEscape()
 {
     if (!phoneSetUp())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     const QString other = m_dir->filePath("outra");
     QVERIFY(QDir().mkdir(other));
     QVERIFY(m_panel->open());

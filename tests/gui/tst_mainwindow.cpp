@@ -10,6 +10,7 @@
 #include "main/MainWindow.h"
 #include "notify/WidgetNotifier.h"
 #include "project/ProjectScreen.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
 
@@ -145,7 +146,8 @@ void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
 {
     const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
     if (socket.isEmpty())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("mw_root"), socket, QStringLiteral("root"));
     QVERIFY(db);
     QVERIFY(

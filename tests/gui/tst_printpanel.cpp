@@ -8,6 +8,7 @@
 #include "printing/ReportPreview.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
@@ -163,7 +164,8 @@ void TestPrintPanel::initTestCase()
 void TestPrintPanel::init()
 {
     if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_notifier.clear();
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

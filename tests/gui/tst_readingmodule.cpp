@@ -15,6 +15,7 @@
 #include "reading/session/ReadingSession.h"
 #include "roster/RosterSchema.h"
 #include "support/SheetSynth.h"
+#include "support/TestDatabase.h"
 #include "templates/TemplatePackage.h"
 
 #include <QApplication>
@@ -295,7 +296,8 @@ void TestReadingModule::stopDuringTheBatch()
     test::ScratchDatabase db;
     reading::ModuleStart start;
     if (!project(db, start))
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     // A hundred images of three students: the copies are held as repeated, which does not matter
     // here.
     constexpr int kImages = 100;
@@ -356,7 +358,8 @@ void TestReadingModule::tenSheetsReviewedIntoNineCards()
     test::ScratchDatabase db;
     reading::ModuleStart start;
     if (!project(db, start))
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     constexpr int kDouble = 8;
     constexpr int kStranger = 9;
     QStringList numbers;

@@ -7,6 +7,7 @@
 #include "reading/review/QuestionGrid.h"
 #include "reading/review/ReviewPanel.h"
 #include "support/SheetSynth.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -234,7 +235,7 @@ void TestReviewPanel::nameSearchPassesTheChosenNumber()
 {
     ScratchDatabase db;
     if (!db.create())
-        QSKIP("no test database server (CORVELA_TEST_DB_SOCKET)");
+        CORVELA_SKIP_WITHOUT_DATABASE("no test database server (CORVELA_TEST_DB_SOCKET)");
     QVERIFY(db.run(QStringLiteral("create table cad_sala (nome varchar(60), na varchar(20), ngi varchar(10), "
                                   "fr varchar(10), gr varchar(10), sl varchar(10))")));
     QVERIFY(db.run(QStringLiteral("insert into cad_sala (nome, na) values ('Bruno Souza', '0201'), "

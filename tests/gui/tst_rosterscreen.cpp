@@ -9,6 +9,7 @@
 #include "roster/RosterSqlBox.h"
 #include "roster/RosterView.h"
 #include "roster/UnitsPanel.h"
+#include "support/TestDatabase.h"
 #include "widgets/StepButton.h"
 
 #include <QBrush>
@@ -79,7 +80,8 @@ private:
 void TestRosterScreen::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

@@ -16,6 +16,7 @@
 #include "rules/RuleModels.h"
 #include "rules/RuleSheet.h"
 #include "rules/RuleStore.h"
+#include "support/TestDatabase.h"
 #include "widgets/ColourChooser.h"
 
 #include <QDate>
@@ -131,7 +132,8 @@ void TestRuleEditor::initTestCase()
 void TestRuleEditor::init()
 {
     if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_notifier.clear();
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

@@ -16,6 +16,7 @@
 #include "roster/RosterSchema.h"
 #include "roster/RosterView.h"
 #include "spreadsheet/SpreadsheetReader.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QLabel>
@@ -99,7 +100,8 @@ void TestSheetManager::initTestCase()
 void TestSheetManager::init()
 {
     if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_notifier.clear();
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

@@ -5,6 +5,7 @@
 #include "subjects/SubjectArchive.h"
 #include "subjects/SubjectCatalogue.h"
 #include "subjects/SubjectsScreen.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "widgets/ColourChooser.h"
 
@@ -71,7 +72,8 @@ private:
 void TestSubjectsScreen::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

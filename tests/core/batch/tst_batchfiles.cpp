@@ -8,6 +8,7 @@
 #include "memtable/MemTable.h"
 #include "memtable/MemTableImage.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -195,7 +196,8 @@ void TestBatchFiles::kelumRefused()
 void TestBatchFiles::lotRoundTrip()
 {
     if (!m_module)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     fillBatch();
     const QStringList before = dump(kTable);
     QCOMPARE(before.size(), 2);
@@ -222,7 +224,8 @@ void TestBatchFiles::lotRoundTrip()
 void TestBatchFiles::lotIntoAnotherShape()
 {
     if (!m_module)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     // The copy of an older layout: names in other cases, a column the batch no longer has, and no
     // second sheet.
     const MemTable file = textTable({"NA", "Ngi", "prova_a", "antiga"},
@@ -265,7 +268,8 @@ void TestBatchFiles::lotFailureKeepsRows()
     QFETCH(QByteArray, content);
     QFETCH(bool, started);
     if (!m_module)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(!content.isEmpty());
     const QString file = path(QStringLiteral("ruim.lot"));
     QFile f(file);
@@ -286,7 +290,8 @@ void TestBatchFiles::lotFailureKeepsRows()
 void TestBatchFiles::badTableNameNeverReachesSql()
 {
     if (!m_module)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     fillBatch();
     const QString file = path(QStringLiteral("copia.lot"));
     QVERIFY(salvaLote(*m_module, kTable, file).ok());

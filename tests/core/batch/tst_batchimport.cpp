@@ -4,6 +4,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -70,7 +71,8 @@ private:
 void TestBatchImport::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
 }
@@ -216,7 +218,7 @@ void TestBatchImport::classifying()
 void TestBatchImport::writesNewCardsAndUpdates()
 {
     if (!m_module)
-        QSKIP("no test server");
+        CORVELA_SKIP_WITHOUT_DATABASE("no test server");
     QVERIFY(
         m_db.run(QStringLiteral("INSERT INTO ") + kTable +
                  QStringLiteral(" (na, ngi, tipo, cad, fr, Prova_A, Prova_B) VALUES "
@@ -251,7 +253,7 @@ void TestBatchImport::writesNewCardsAndUpdates()
 void TestBatchImport::sendsRowsInStatementsOf300()
 {
     if (!m_module)
-        QSKIP("no test server");
+        CORVELA_SKIP_WITHOUT_DATABASE("no test server");
     QList<ImportRow> rows;
     for (int i = 0; i < 650; ++i)
         rows << newRow(i);
@@ -278,7 +280,7 @@ void TestBatchImport::failureLeavesTheBatchAsItWas()
 {
     QFETCH(bool, stopAfterFirst);
     if (!m_module)
-        QSKIP("no test server");
+        CORVELA_SKIP_WITHOUT_DATABASE("no test server");
     QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kTable +
                      QStringLiteral(" (na, ngi, Prova_A) VALUES ('0000001', 'old', 'EEEEE')")));
     QList<ImportRow> rows;

@@ -8,6 +8,7 @@
 #include "notify/RecordingNotifier.h"
 #include "roster/RosterSchema.h"
 #include "spreadsheet/SpreadsheetReader.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -67,7 +68,8 @@ private:
 void TestBatchOps::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
 }

@@ -16,6 +16,7 @@
 #include "rules/RuleFields.h"
 #include "rules/RuleSheet.h"
 #include "rules/RuleStore.h"
+#include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,7 +113,7 @@ void TestCorrectionOpening::initTestCase()
 void TestCorrectionOpening::init()
 {
     if (!m_hasDatabase)
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     m_notifier.clear();
     // A test may have left the data role on a block that cannot log in.
     m_module->connections().setBlock(data::Role::Data, m_db.block());

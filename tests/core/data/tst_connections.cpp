@@ -1,6 +1,7 @@
 #include "ScratchDatabase.h"
 #include "data/Connections.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestDatabase.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -91,7 +92,8 @@ private:
 void TestConnections::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_db.run(
         QStringLiteral("CREATE TABLE linhas (id INT AUTO_INCREMENT PRIMARY KEY, texto VARCHAR(60))")));
 }

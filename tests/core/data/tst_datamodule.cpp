@@ -2,6 +2,7 @@
 #include "codecs/PackedBlob.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestDatabase.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -49,7 +50,8 @@ private:
 void TestDataModule::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE alunos (na INT)")));
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE turmaA_ft (na INT)")));
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE Turma_B_ft (na INT)")));

@@ -1,6 +1,7 @@
 #include "ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -42,7 +43,8 @@ void TestOdbcRole::initTestCase()
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         QSKIP("Qt has no QODBC driver here");
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE notas (na INT, nome VARCHAR(40))")));
     QVERIFY(m_db.run(QStringLiteral("INSERT INTO notas VALUES (7, 'Ana'), (9, 'João')")));
 }

@@ -5,6 +5,7 @@
 #include "forms/ShippedForms.h"
 #include "local/FormProvisioning.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
@@ -60,7 +61,8 @@ private:
 void TestFormProvisioning::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
     auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));

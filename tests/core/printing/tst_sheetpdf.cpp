@@ -13,6 +13,7 @@
 #include "report/ReportPreparer.h"
 #include "roster/RosterSchema.h"
 #include "support/QrDecode.h"
+#include "support/TestDatabase.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
@@ -91,7 +92,8 @@ void TestSheetPdf::initTestCase()
 void TestSheetPdf::personalisedPdfCarriesEachStudent()
 {
     if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(
         m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos, "
                                 "cadastro) values (1, 'A', '00001', 'Prova', 'Prova_1', '2', 50, 'turma')")));

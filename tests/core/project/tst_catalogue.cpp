@@ -6,6 +6,7 @@
 #include "project/Catalogue.h"
 #include "project/CatalogueBatchCheck.h"
 #include "project/CatalogueYears.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
 #include <QDate>
@@ -91,7 +92,8 @@ private:
 void TestCatalogue::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);

@@ -5,6 +5,7 @@
 #include "project/BookletTable.h"
 #include "project/SheetSet.h"
 #include "project/SheetTable.h"
+#include "support/TestDatabase.h"
 
 #include <QTest>
 
@@ -14,7 +15,8 @@
 #define REQUIRE_DATABASE()                                                                                   \
     do {                                                                                                     \
         if (!m_hasDatabase)                                                                                  \
-            QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");                \
+            CORVELA_SKIP_WITHOUT_DATABASE(                                                                   \
+                "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");                  \
     } while (false)
 
 using namespace corvela;

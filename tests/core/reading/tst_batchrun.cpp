@@ -7,13 +7,17 @@
 #include "reading/run/BatchRun.h"
 #include "reading/run/CardSave.h"
 #include "support/SheetSynth.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace corvela;
 using namespace corvela::reading;
@@ -56,6 +60,48 @@ QString summary(const SheetReading& r)
         .join(u'|');
 }
 
+// Another station: its own process and connection, reading `files` into the batch of the test's
+// database `name` once the test says "go". Each argument is "file=student number".
+int runStation(const QString& name, const QStringList& arguments)
+{
+    ScratchDatabase db;
+    RecordingNotifier notifier;
+    if (!db.attach(name))
+        return 2;
+    auto module = db.connectedModule(notifier);
+    if (!module)
+        return 2;
+    const forms::ShippedForm& form = shippedForm(kForm);
+    batch::CardWriter writer(batch::BatchLink(*module), layout(form.mx()));
+    QStringList files;
+    QList<RosterStudent> students;
+    for (const QString& argument : arguments) {
+        files << argument.section(u'=', 0, 0);
+        students.append({QStringLiteral("Aluno"), argument.section(u'=', 1), {}, {}, {}, {}});
+    }
+    const RosterIndex roster(students);
+    BatchNumbers numbers;
+    SheetReader reader(shippedTemplate(kForm), synthReadingSettings(form));
+    reader.setRoster(&roster);
+    reader.setBatch(&numbers);
+    const ModuleSheet sheet{1, form.mx(), false, true};
+    BatchCallbacks callbacks;
+    callbacks.save = [&](int, const QString&, const SheetReading& r) -> Status {
+        auto card = salvaCartao(r, sheet, writer, numbers);
+        return card ? Status::success() : Status::failure(card.error());
+    };
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[8] = {};
+    if (!std::fgets(go, sizeof go, stdin))
+        return 3;
+    const std::atomic<bool> stop = false;
+    const BatchOutcome outcome = processaLote(files, reader, callbacks, stop);
+    for (const QString& error : outcome.saveErrors)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    return outcome.saveErrors.isEmpty() && outcome.saved == files.size() ? 0 : 1;
+}
+
 } // namespace
 
 class TestBatchRun : public QObject
@@ -73,6 +119,7 @@ private slots:
     void lookAheadReadsAsInTurn();
     void stopDropsTheImagesOpenedAhead_data();
     void stopDropsTheImagesOpenedAhead();
+    void twoStationsReadIntoOneBatchAtOnce();
 
 private:
     QStringList sheetFiles() const;
@@ -280,7 +327,8 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
 {
     ScratchDatabase db;
     if (!db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     RecordingNotifier notifier;
     auto module = db.connectedModule(notifier);
     QVERIFY(module);
@@ -437,11 +485,73 @@ void TestBatchRun::stopDropsTheImagesOpenedAhead()
     QCOMPARE(outcome.counter, QStringLiteral("37/100"));
 }
 
+// Two stations read two folders of one project into its batch at the same moment; four sheets
+// are in both folders, as when a pile is scanned again on the other station.
+void TestBatchRun::twoStationsReadIntoOneBatchAtOnce()
+{
+    ScratchDatabase db;
+    if (!db.create())
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    RecordingNotifier notifier;
+    auto module = db.connectedModule(notifier);
+    QVERIFY(module);
+    const forms::ShippedForm& form = shippedForm(kForm);
+    QVERIFY(batch::BatchStore(*module, notifier).abreLote(layout(form.mx()), 1).ok());
+
+    const QStringList files = sheetFiles();
+    QStringList first;
+    QStringList second;
+    for (int i = 0; i < kSheets; ++i) {
+        const QString argument = files[i] + u'=' + m_numbers[i];
+        if (i < 7)
+            first << argument;
+        if (i >= 3)
+            second << argument;
+    }
+    QProcess stations[2];
+    for (int i = 0; i < 2; ++i) {
+        stations[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        stations[i].start(QCoreApplication::applicationFilePath(),
+                          QStringList{QStringLiteral("--station"), db.name()} + (i == 0 ? first : second));
+        QVERIFY(stations[i].waitForStarted());
+    }
+    for (QProcess& station : stations) {
+        while (!station.canReadLine())
+            QVERIFY(station.waitForReadyRead(60000));
+        QCOMPARE(station.readLine().trimmed(), QByteArray("ready"));
+    }
+    for (QProcess& station : stations)
+        station.write("go\n");
+    for (QProcess& station : stations) {
+        QVERIFY(station.waitForFinished(240000));
+        QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.exitCode(), 0);
+    }
+
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QVERIFY(q.exec(QStringLiteral("select na, tipo, Prova_A from Prova_1_lote order by na")));
+    QStringList cards;
+    while (q.next())
+        cards << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join(u'|');
+    QStringList expected;
+    for (int i = 0; i < kSheets; ++i)
+        expected << QStringList{m_numbers[i], QStringLiteral("A........."), m_answers[i]}.join(u'|');
+    expected.sort();
+    QCOMPARE(cards, expected);
+}
+
 int main(int argc, char** argv)
 {
     // The sheets are drawn with fonts, which need a platform even without a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 3 && qstrcmp(argv[1], "--station") == 0) {
+        QStringList arguments;
+        for (int i = 3; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return runStation(QString::fromLocal8Bit(argv[2]), arguments);
+    }
     TestBatchRun test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/run/CardSave.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -145,7 +146,8 @@ void TestCardSave::entryTakesTheSheetAndTheStudent()
 void TestCardSave::newCardMarksTheSheetPosition()
 {
     if (!openBatch())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     BatchNumbers numbers;
     auto saved = salvaCartao(readSheet(QStringLiteral("555"), QStringLiteral("AB D"), QStringLiteral("2")),
                              {3, kQuestions, false, true}, *m_writer, numbers);
@@ -159,7 +161,8 @@ void TestCardSave::newCardMarksTheSheetPosition()
 void TestCardSave::laterSheetMergesIntoTheCardAndKeepsItsNgi()
 {
     if (!openBatch())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     BatchNumbers numbers;
     const SheetReading first = readSheet(QStringLiteral("556"), QStringLiteral("ABCD"), QStringLiteral("2"));
     QVERIFY(salvaCartao(first, {3, kQuestions, false, true}, *m_writer, numbers));
@@ -178,7 +181,8 @@ void TestCardSave::laterSheetMergesIntoTheCardAndKeepsItsNgi()
 void TestCardSave::failedWriteLeavesTheNumberOutOfTheBatch()
 {
     if (!openBatch())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     BatchNumbers numbers;
     // Booklets go up to 5: the writer refuses a sixth, and the number must not pass for saved.
     auto saved = salvaCartao(readSheet(QStringLiteral("557"), QStringLiteral("ABCD"), QStringLiteral("6")),

@@ -5,6 +5,7 @@
 #include "reading/identify/Identification.h"
 #include "reading/identify/RosterIndex.h"
 #include "roster/RosterSchema.h"
+#include "support/TestDatabase.h"
 
 #include <QTest>
 
@@ -279,7 +280,7 @@ void TestIdentification::sheetError()
 void TestIdentification::rosterLoadsFromTheDatabase()
 {
     if (!m_module)
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kRosterTable));
     QVERIFY(m_db.run(roster::rosterTemplate(kRosterTable)));
     // Two students share a number: the one first by name is the one the sheet gets.
@@ -312,7 +313,7 @@ void TestIdentification::rosterLoadsFromTheDatabase()
 void TestIdentification::batchNumbersLoadFromTheDatabase()
 {
     if (!m_module)
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     batch::BatchLayout layout;
     layout.projectName = QStringLiteral("Prova");
     layout.reference = QStringLiteral("Prova_1");
@@ -353,7 +354,7 @@ void TestIdentification::loadFailuresAreValues_data()
 void TestIdentification::loadFailuresAreValues()
 {
     if (!m_module)
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     QFETCH(QString, table);
     const auto roster = RosterIndex::load(*m_module, table);
     QVERIFY(!roster.ok());

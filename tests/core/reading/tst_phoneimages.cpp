@@ -3,6 +3,7 @@
 #include "notify/RecordingNotifier.h"
 #include "reading/phone/PhoneImages.h"
 #include "reading/phone/PhoneNames.h"
+#include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,8 @@ private:
 void TestPhoneImages::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
 }
 
 void TestPhoneImages::init()

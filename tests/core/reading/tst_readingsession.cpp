@@ -7,6 +7,7 @@
 #include "reading/session/ReadingSession.h"
 #include "roster/RosterSchema.h"
 #include "support/SheetSynth.h"
+#include "support/TestDatabase.h"
 #include "templates/TemplatePackage.h"
 
 #include <QDir>
@@ -303,7 +304,7 @@ void TestReadingSession::openingRefusals()
 void TestReadingSession::batchSavesCleanSheetsAndHoldsTheRest()
 {
     if (!connect())
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     {
         auto s = session();
         QVERIFY(s->start().ok());
@@ -370,7 +371,7 @@ void TestReadingSession::batchSavesCleanSheetsAndHoldsTheRest()
 void TestReadingSession::heldSheetIsSavedAsEdited()
 {
     if (!connect())
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     auto s = openedOn(kDouble);
     QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kDouble));
@@ -409,7 +410,7 @@ void TestReadingSession::heldSheetIsSavedAsEdited()
 void TestReadingSession::discardNamesTheFileByItsNumero()
 {
     if (!connect())
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     auto s = openedOn(kStranger);
     QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kStranger));
@@ -433,7 +434,7 @@ void TestReadingSession::discardNamesTheFileByItsNumero()
 void TestReadingSession::essaySheetWaitsForTheProjectsEssay()
 {
     if (!connect())
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     auto s = session(true);
     QVERIFY(s->start().ok());
     QVERIFY(s->openFolder(folder(), fileName(0)).ok());
@@ -455,7 +456,7 @@ void TestReadingSession::essaySheetWaitsForTheProjectsEssay()
 void TestReadingSession::rosterCheckOffSavesTheStranger()
 {
     if (!connect())
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     auto s = openedOn(kStranger);
     QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kStranger));
@@ -479,7 +480,7 @@ void TestReadingSession::rosterCheckOffSavesTheStranger()
 void TestReadingSession::forcedLetterExtendsTheTypeRead()
 {
     if (!connect())
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     auto s = openedOn(0);
     QVERIFY(s);
     s->setForcedLetter(true);
@@ -505,7 +506,7 @@ void TestReadingSession::stopLeavesTheRestUnprocessed()
 {
     QFETCH(int, images);
     if (!connect())
-        QSKIP(qPrintable(kSkip));
+        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
     auto s = openedOn(0);
     QVERIFY(s);
     std::atomic<bool> stop = false;

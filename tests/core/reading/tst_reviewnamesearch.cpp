@@ -1,5 +1,6 @@
 #include "core/data/ScratchDatabase.h"
 #include "reading/review/NameSearch.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -32,7 +33,7 @@ private:
 void TestReviewNameSearch::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("no test database server (CORVELA_TEST_DB_SOCKET)");
+        CORVELA_SKIP_WITHOUT_DATABASE("no test database server (CORVELA_TEST_DB_SOCKET)");
     QVERIFY(
         m_db.run(QStringLiteral("create table cad_turma (nome varchar(60), na varchar(20), ngi varchar(10), "
                                 "fr varchar(10), gr varchar(10), sl varchar(10))")));

@@ -5,6 +5,7 @@
 #include "notify/RecordingNotifier.h"
 #include "reading/TemplateOpener.h"
 #include "support/SheetSynth.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
@@ -92,7 +93,8 @@ private:
 void TestTemplateOpener::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
     auto key = test::sourceBlobKey(QStringLiteral("report"));

@@ -11,6 +11,7 @@
 #include "roster/import/NextNumber.h"
 #include "roster/import/PastedList.h"
 #include "spreadsheet/SheetData.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -247,7 +248,8 @@ void TestRosterImport::guestRules()
 void TestRosterImport::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
 }

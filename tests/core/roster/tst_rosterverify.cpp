@@ -8,6 +8,7 @@
 #include "roster/verify/NameTools.h"
 #include "roster/verify/NgiRepair.h"
 #include "roster/verify/RosterChecks.h"
+#include "support/TestDatabase.h"
 
 #include <QSet>
 #include <QTest>
@@ -144,7 +145,8 @@ void TestRosterVerify::anonymisedNamesHideLetters()
 void TestRosterVerify::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
 }

@@ -8,6 +8,7 @@
 #include "rules/RuleReconstruction.h"
 #include "rules/RuleSheet.h"
 #include "rules/RuleStore.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,8 @@
 #define REQUIRE_DATABASE()                                                                                   \
     do {                                                                                                     \
         if (!m_hasDatabase)                                                                                  \
-            QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");                \
+            CORVELA_SKIP_WITHOUT_DATABASE(                                                                   \
+                "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");                  \
     } while (false)
 
 using namespace corvela;

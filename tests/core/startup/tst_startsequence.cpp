@@ -7,6 +7,7 @@
 #include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
 #include "tools/ProgramPublisher.h"
@@ -65,7 +66,8 @@ void TestStartSequence::initTestCase()
 {
     m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
     if (m_socket.isEmpty())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("ss_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
     m_port = test::serverPort(db.value());

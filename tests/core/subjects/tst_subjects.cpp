@@ -6,6 +6,7 @@
 #include "notify/RecordingNotifier.h"
 #include "subjects/SubjectArchive.h"
 #include "subjects/SubjectCatalogue.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -93,7 +94,8 @@ private:
 void TestSubjects::initTestCase()
 {
     if (!m_db.create())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QVERIFY(m_dir.isValid());
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
