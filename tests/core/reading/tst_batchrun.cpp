@@ -60,6 +60,25 @@ QString summary(const SheetReading& r)
         .join(u'|');
 }
 
+// Reads the files into the batch through the reading module's card saving, as a station does.
+BatchOutcome readIntoBatch(data::DataModule& module, const QStringList& files, const RosterIndex& roster,
+                           BatchNumbers& numbers)
+{
+    const forms::ShippedForm& form = shippedForm(kForm);
+    batch::CardWriter writer(batch::BatchLink(module), layout(form.mx()));
+    SheetReader reader(shippedTemplate(kForm), synthReadingSettings(form));
+    reader.setRoster(&roster);
+    reader.setBatch(&numbers);
+    const ModuleSheet sheet{1, form.mx(), false, true};
+    BatchCallbacks callbacks;
+    callbacks.save = [&](int, const QString&, const SheetReading& r) -> Status {
+        auto card = salvaCartao(r, sheet, writer, numbers);
+        return card ? Status::success() : Status::failure(card.error());
+    };
+    const std::atomic<bool> stop = false;
+    return processaLote(files, reader, callbacks, stop);
+}
+
 // Another station: its own process and connection, reading `files` into the batch of the test's
 // database `name` once the test says "go". Each argument is "file=student number".
 int runStation(const QString& name, const QStringList& arguments)
@@ -71,8 +90,6 @@ int runStation(const QString& name, const QStringList& arguments)
     auto module = db.connectedModule(notifier);
     if (!module)
         return 2;
-    const forms::ShippedForm& form = shippedForm(kForm);
-    batch::CardWriter writer(batch::BatchLink(*module), layout(form.mx()));
     QStringList files;
     QList<RosterStudent> students;
     for (const QString& argument : arguments) {
@@ -81,22 +98,12 @@ int runStation(const QString& name, const QStringList& arguments)
     }
     const RosterIndex roster(students);
     BatchNumbers numbers;
-    SheetReader reader(shippedTemplate(kForm), synthReadingSettings(form));
-    reader.setRoster(&roster);
-    reader.setBatch(&numbers);
-    const ModuleSheet sheet{1, form.mx(), false, true};
-    BatchCallbacks callbacks;
-    callbacks.save = [&](int, const QString&, const SheetReading& r) -> Status {
-        auto card = salvaCartao(r, sheet, writer, numbers);
-        return card ? Status::success() : Status::failure(card.error());
-    };
     std::printf("ready\n");
     std::fflush(stdout);
     char go[8] = {};
     if (!std::fgets(go, sizeof go, stdin))
         return 3;
-    const std::atomic<bool> stop = false;
-    const BatchOutcome outcome = processaLote(files, reader, callbacks, stop);
+    const BatchOutcome outcome = readIntoBatch(*module, files, roster, numbers);
     for (const QString& error : outcome.saveErrors)
         std::fprintf(stderr, "%s\n", qUtf8Printable(error));
     return outcome.saveErrors.isEmpty() && outcome.saved == files.size() ? 0 : 1;
@@ -333,9 +340,7 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     auto module = db.connectedModule(notifier);
     QVERIFY(module);
     const forms::ShippedForm& form = shippedForm(kForm);
-    const batch::BatchLayout batchLayout = layout(form.mx());
-    QVERIFY(batch::BatchStore(*module, notifier).abreLote(batchLayout, 1).ok());
-    batch::CardWriter writer(batch::BatchLink(*module), batchLayout);
+    QVERIFY(batch::BatchStore(*module, notifier).abreLote(layout(form.mx()), 1).ok());
 
     QList<RosterStudent> students;
     for (int i = 0; i < kSheets; ++i)
@@ -343,17 +348,7 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
                          QStringLiteral("Tard"), QStringLiteral("9"), QStringLiteral("B")});
     const RosterIndex roster(students);
     BatchNumbers numbers;
-    SheetReader reader(shippedTemplate(kForm), synthReadingSettings(form));
-    reader.setRoster(&roster);
-    reader.setBatch(&numbers);
-    const ModuleSheet sheet{1, form.mx(), false, true};
-    BatchCallbacks callbacks;
-    callbacks.save = [&](int, const QString&, const SheetReading& r) -> Status {
-        auto card = salvaCartao(r, sheet, writer, numbers);
-        return card ? Status::success() : Status::failure(card.error());
-    };
-    const std::atomic<bool> stop = false;
-    const BatchOutcome outcome = processaLote(sheetFiles(), reader, callbacks, stop);
+    const BatchOutcome outcome = readIntoBatch(*module, sheetFiles(), roster, numbers);
     QCOMPARE(outcome.saveErrors, QStringList());
     QCOMPARE(outcome.saved, kSheets);
     QCOMPARE(outcome.counter, QStringLiteral("10/10"));
