@@ -115,7 +115,7 @@ Status TemplateOpener::abremodelo(const QString& ref, bool projectEssay)
     // The previous template stays in the tables when this one does not open.
     auto opened = templates::unpackTemplate(bytes.value(), m_reportKey);
     if (!opened) {
-        const QString message = QStringLiteral("pacote ref não abre");
+        const QString message = QStringLiteral("pacote ref não abre: ") + opened.error();
         m_notifier.avisoModal(message, QString());
         return Status::failure(message);
     }
