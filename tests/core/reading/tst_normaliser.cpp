@@ -83,6 +83,7 @@ private slots:
     void qrRotation_data();
     void qrRotation();
     void unreadableQrLeavesImage();
+    void badImageFails_data();
     void badImageFails();
     void openModes_data();
     void openModes();
@@ -297,13 +298,28 @@ void TestNormaliser::unreadableQrLeavesImage()
     QCOMPARE(image, before);
 }
 
+void TestNormaliser::badImageFails_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not an image") << QByteArray("not an image at all") << QStringLiteral("imagem ilegível");
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("imagem vazia");
+    // A PNG header that claims 60000 x 60000 pixels and nothing after it.
+    QTest::newRow("claims a huge size")
+        << QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea600806000000")
+        << QStringLiteral("imagem grande demais");
+}
+
 void TestNormaliser::badImageFails()
 {
-    const QByteArray garbage("not an image at all");
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
     const Result<NormalisedSheet> sheet =
-        abreCartao(garbage, OpenMode::Processa, NormaliseSettings{}, QSize(1000, 1414), Corners{});
+        abreCartao(file, OpenMode::Processa, NormaliseSettings{}, QSize(1000, 1414), Corners{});
     QVERIFY(!sheet.ok());
-    QCOMPARE(sheet.error(), QStringLiteral("imagem nuvem erro"));
+    // The operator's notice stays, and the decoder's reason tells the faults apart.
+    QVERIFY2(sheet.error().startsWith(QStringLiteral("imagem nuvem erro: ") + reason),
+             qPrintable(sheet.error()));
 }
 
 void TestNormaliser::openModes_data()
