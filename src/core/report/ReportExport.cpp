@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace corvela::report {
 
@@ -35,7 +36,12 @@ Status writePdf(const PreparedReport& report, const QString& path, const QString
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("relatório sem páginas"));
-    QPdfWriter pdf(path);
+    // Written beside and renamed over the old file only when whole: a full disk leaves the old one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("não foi possível gravar ") + path + QStringLiteral(": ") +
+                               file.errorString());
+    QPdfWriter pdf(&file);
     pdf.setResolution(dpi);
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Corvela"));
@@ -52,8 +58,9 @@ Status writePdf(const PreparedReport& report, const QString& path, const QString
         if (!drawn)
             return drawn;
     }
-    if (!painter.end())
-        return Status::failure(QStringLiteral("não foi possível gravar ") + path);
+    if (!painter.end() || !file.commit())
+        return Status::failure(QStringLiteral("não foi possível gravar ") + path + QStringLiteral(": ") +
+                               file.errorString());
     return Status::success();
 }
 
@@ -73,8 +80,10 @@ Result<QStringList> writeJpeg(const PreparedReport& report, const QString& pathP
         if (!drawn)
             return Result<QStringList>::failure(drawn.error());
         const QString path = pagePath(pathPattern, i + 1);
-        if (!image.save(path, "JPEG", quality))
-            return Result<QStringList>::failure(QStringLiteral("não foi possível gravar ") + path);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", quality) || !file.commit())
+            return Result<QStringList>::failure(QStringLiteral("não foi possível gravar ") + path +
+                                                QStringLiteral(": ") + file.errorString());
         written.append(path);
     }
     return written;
