@@ -115,9 +115,10 @@ Status TemplateOpener::abremodelo(const QString& ref, bool projectEssay)
     // The previous template stays in the tables when this one does not open.
     auto opened = templates::unpackTemplate(bytes.value(), m_reportKey);
     if (!opened) {
-        const QString message = QStringLiteral("pacote ref não abre: ") + opened.error();
+        const QString message = QStringLiteral("pacote ref não abre");
         m_notifier.avisoModal(message, QString());
-        return Status::failure(message);
+        // The operator's message stays as it is; the caller's log gets the reason.
+        return Status::failure(message + QStringLiteral(": ") + opened.error());
     }
     m_template = std::move(opened).value();
     takeHeader();
