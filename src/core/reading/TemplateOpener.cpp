@@ -1,5 +1,7 @@
 #include "reading/TemplateOpener.h"
 
+#include "codecs/PackedBlob.h"
+#include "common/InputFile.h"
 #include "common/PlainFileName.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
@@ -78,13 +80,15 @@ Result<QByteArray> TemplateOpener::package(const QString& ref)
         writeCache(path, massa.value());
         return massa;
     }
-    QFile cache(path);
-    if (!cache.open(QIODevice::ReadOnly)) {
+    // The cache is a file of the root folder that anyone with access may replace: it is read as any
+    // other input, only as a regular file of a template's size.
+    auto cache = readInputFile(path, packed::maxImageSize(packed::BlobKind::Template));
+    if (!cache) {
         const QString message = QStringLiteral("não localiza padrão ") + path;
         m_notifier.aviso(message, notice::red, 0);
-        return Result<QByteArray>::failure(message);
+        return Result<QByteArray>::failure(message + QStringLiteral(": ") + cache.error());
     }
-    return cache.readAll();
+    return cache;
 }
 
 void TemplateOpener::takeHeader()
