@@ -3,25 +3,19 @@
 #include "codecs/PackedBlob.h"
 #include "common/InputFile.h"
 #include "common/PlainFileName.h"
+#include "common/SaveFile.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "templates/TemplatePackage.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace corvela::reading {
 
 namespace {
 
 const QString kEssayWarning = QStringLiteral("Não ativou redação no projeto...");
-
-bool writeCache(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 // Copies a header field into the panel value; older templates lack some fields, and then the
 // value shown before stays.
@@ -77,7 +71,7 @@ Result<QByteArray> TemplateOpener::package(const QString& ref)
         if (massa.value().isEmpty())
             return Result<QByteArray>::failure(QStringLiteral("padrão não encontrado: ") + ref);
         // A cache that cannot be written only costs another download next time.
-        writeCache(path, massa.value());
+        (void)saveWholeFile(path, massa.value());
         return massa;
     }
     // The cache is a file of the root folder that anyone with access may replace: it is read as any
@@ -155,7 +149,7 @@ Status TemplateOpener::redownload(const QString& ref)
     auto massa = serverMassa(ref);
     if (!massa)
         return Status::failure(massa.error());
-    if (massa.value().isEmpty() || !writeCache(cachePath(ref), massa.value())) {
+    if (massa.value().isEmpty() || !saveWholeFile(cachePath(ref), massa.value())) {
         m_notifier.avisoModal(problem, caption);
         return Status::failure(problem);
     }

@@ -1,11 +1,12 @@
 #include "report/ReportExport.h"
 
+#include "common/SaveFile.h"
 #include "report/PageRenderer.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace corvela::report {
 
@@ -36,12 +37,12 @@ Status writePdf(const PreparedReport& report, const QString& path, const QString
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("relatório sem páginas"));
-    // Written beside and renamed over the old file only when whole: a full disk leaves the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("não foi possível gravar ") + path + QStringLiteral(": ") +
-                               file.errorString());
-    QPdfWriter pdf(&file);
+    // Drawn in memory first: the PDF writer does not notice a short write, and a file is only
+    // replaced once every byte of its successor is on disk.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setResolution(dpi);
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Corvela"));
@@ -58,10 +59,9 @@ Status writePdf(const PreparedReport& report, const QString& path, const QString
         if (!drawn)
             return drawn;
     }
-    if (!painter.end() || !file.commit())
-        return Status::failure(QStringLiteral("não foi possível gravar ") + path + QStringLiteral(": ") +
-                               file.errorString());
-    return Status::success();
+    if (!painter.end())
+        return Status::failure(QStringLiteral("não foi possível gravar ") + path);
+    return saveWholeFile(path, bytes);
 }
 
 Result<QStringList> writeJpeg(const PreparedReport& report, const QString& pathPattern, int dpi, int quality)
@@ -80,10 +80,13 @@ Result<QStringList> writeJpeg(const PreparedReport& report, const QString& pathP
         if (!drawn)
             return Result<QStringList>::failure(drawn.error());
         const QString path = pagePath(pathPattern, i + 1);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", quality) || !file.commit())
-            return Result<QStringList>::failure(QStringLiteral("não foi possível gravar ") + path +
-                                                QStringLiteral(": ") + file.errorString());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "JPEG", quality))
+            return Result<QStringList>::failure(QStringLiteral("não foi possível gravar ") + path);
+        if (Status saved = saveWholeFile(path, bytes); !saved)
+            return Result<QStringList>::failure(saved.error());
         written.append(path);
     }
     return written;

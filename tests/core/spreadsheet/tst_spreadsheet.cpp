@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <sys/stat.h>
 
@@ -552,7 +554,8 @@ void TestSpreadsheet::oversizedInputsRefused_data()
     QTest::addColumn<QString>("fault");
 
     const auto cellAt = [](const QByteArray& ref) {
-        return xlsxPackage({worksheet("<sheetData><row><c r=\"" + ref +
+        const QByteArray row = ref.mid(std::find_if(ref.cbegin(), ref.cend(), ::isdigit) - ref.cbegin());
+        return xlsxPackage({worksheet("<sheetData><row r=\"" + row + "\"><c r=\"" + ref +
                                       "\" t=\"inlineStr\"><is><t>Ana</t></is></c></row></sheetData>")});
     };
     QTest::newRow("xlsx cell on the sheet's last row")
