@@ -190,12 +190,11 @@ Result<QStringList> Provisioner::schemaPrivileges(const QString& database, const
 
 Status Provisioner::ensureGrants()
 {
-    // What the program does in each database, and no more (no routines, views, triggers or events):
-    // the data database gets a project's batch and roster tables made, altered and dropped as
-    // projects come and go, and imports stage their rows in a temporary table; the others keep the
-    // tables provisioning made, which the program fills and extends.
-    const QStringList tables{"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "INDEX"};
-    const QStringList dataTables = tables + QStringList{"DROP", "CREATE TEMPORARY TABLES", "LOCK TABLES"};
+    // What the program does in each database, and no more (no routines, views, triggers, events or
+    // grants): it keeps tables, their rows and their indexes; the data database also gets imports
+    // staged in a temporary table under a lock.
+    const QStringList tables{"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "INDEX"};
+    const QStringList dataTables = tables + QStringList{"CREATE TEMPORARY TABLES", "LOCK TABLES"};
     const QList<std::pair<QString, QStringList>> wanted{
         {m_names.main, tables}, {m_names.data, dataTables}, {m_names.web, tables}, {m_names.common, tables}};
     for (const auto& [database, privileges] : wanted) {

@@ -422,7 +422,7 @@ void TestProvisioner::grantsWhatEachRoleNeeds()
 {
     const LocalNames names = testNames();
     QVERIFY(provision());
-    const QString tables = QStringLiteral("ALTER,CREATE,DELETE,INDEX,INSERT,SELECT,UPDATE");
+    const QString tables = QStringLiteral("ALTER,CREATE,DELETE,DROP,INDEX,INSERT,SELECT,UPDATE");
     const QString dataTables = QStringLiteral(
         "ALTER,CREATE,CREATE TEMPORARY TABLES,DELETE,DROP,INDEX,INSERT,LOCK TABLES,SELECT,UPDATE");
     const auto granted = [&](const QString& database, const QString& host) {
