@@ -1,4 +1,5 @@
 #include "common/LargeAllocations.h"
+#include "common/PrivateFiles.h"
 #include "config/Folders.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     corvela::keepLargeAllocations();
+    corvela::keepFilesPrivate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvela - Tarnu Sistemas"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvela - Tarnu Sistemas"));

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace corvela::cli {
 
@@ -29,10 +30,18 @@ int keys(const QStringList& args)
         std::fprintf(stderr, "não cria a pasta %s\n", qUtf8Printable(root));
         return 1;
     }
-    // The keys are secrets of the installation: only its owner reads the file.
-    if (!QFile::copy(QStringLiteral(":/keys/Corvela.keys"), path) ||
-        !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        std::fprintf(stderr, "não grava %s\n", qUtf8Printable(path));
+    // The keys are secrets of the installation: the file is made the owner's alone before its first
+    // byte, and a file cut short by a full disk is not left behind.
+    QFile shipped(QStringLiteral(":/keys/Corvela.keys"));
+    QFile file(path);
+    const bool opened =
+        shipped.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray keys = shipped.readAll();
+    if (!opened || file.write(keys) != keys.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        std::fprintf(stderr, "não grava %s: %s\n", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        if (opened)
+            file.remove();
         return 1;
     }
     std::fprintf(stderr, "chaves gravadas em %s\n", qUtf8Printable(path));

@@ -2,6 +2,7 @@
 #include "Installation.h"
 #include "config/RootFolder.h"
 #include "printing/SheetPdf.h"
+#include "printing/SheetPrint.h"
 #include "templates/TemplateStore.h"
 
 #include <cstdio>
@@ -50,8 +51,9 @@ int print(const QStringList& args)
         } else if (hasValue && option == u"--copies") {
             bool number = false;
             request.copies = args.at(++i).toInt(&number);
-            if (!number || request.copies < 1)
-                return usage(printUsage);
+            // As many as the print panel offers: a mistyped count must not make a million pages.
+            if (!number || request.copies < 1 || request.copies > printing::kMaxCopies)
+                return fail(QStringLiteral("--copies: de 1 a %1").arg(printing::kMaxCopies));
         } else if (hasValue && option == u"--kind") {
             const auto kind = kindOf(args.at(++i));
             if (!kind)

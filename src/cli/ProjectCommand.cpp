@@ -1,8 +1,8 @@
 #include "Commands.h"
 #include "Installation.h"
+#include "common/InputFile.h"
 #include "exchange/ProjectJson.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -16,11 +16,12 @@ const QString projectUsage = QStringLiteral("corvela-cli project load ARQUIVO.js
 
 Result<QJsonObject> readDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QJsonObject>::failure(QStringLiteral("não abre ") + path);
+    // A school year's project with its whole roster and cards is a few megabytes.
+    const Result<QByteArray> bytes = readInputFile(path, qint64(64) << 20);
+    if (!bytes)
+        return Result<QJsonObject>::failure(bytes.error());
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.value(), &error);
     if (error.error != QJsonParseError::NoError)
         return Result<QJsonObject>::failure(QStringLiteral("%1: JSON inválido na posição %2: %3")
                                                 .arg(path)

@@ -1,9 +1,9 @@
 #include "Commands.h"
 #include "config/Folders.h"
 #include "config/Settings.h"
+#include "reading/image/ImageDecoder.h"
 #include "reading/pipeline/ReadingJson.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -80,9 +80,10 @@ int read(const QStringList& args)
     reading::SheetReader reader(tpl.value(), settings);
     int failures = 0;
     for (const QString& image : parsed->images) {
-        QFile file(image);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        QJsonObject json = reading::readingJson(reader.read(bytes), parsed->grains);
+        // A device, a FIFO or an oversized file is refused before it is read, saying why.
+        const Result<QByteArray> bytes = reading::readImageFile(image);
+        QJsonObject json = bytes ? reading::readingJson(reader.read(bytes.value()), parsed->grains)
+                                 : QJsonObject{{"imageError", true}, {"message", bytes.error()}};
         json.insert("file", image);
         failures += json.value("imageError").toBool() ? 1 : 0;
         std::fputs(QJsonDocument(json).toJson(QJsonDocument::Compact).constData(), stdout);

@@ -1,5 +1,7 @@
 #include "Commands.h"
 #include "TerminalNotifier.h"
+#include "codecs/PackedBlob.h"
+#include "common/InputFile.h"
 #include "common/PlainFileName.h"
 #include "config/Folders.h"
 #include "config/KeyStore.h"
@@ -94,10 +96,10 @@ Result<templates::ReadingTemplate> openTemplateFile(const QString& path)
     auto key = installedKey(QStringLiteral("report"));
     if (!key)
         return Opened::failure(key.error());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Opened::failure(QStringLiteral("não lê ") + path);
-    return templates::unpackTemplate(file.readAll(), key.value());
+    const Result<QByteArray> bytes = readInputFile(path, packed::maxImageSize(packed::BlobKind::Template));
+    if (!bytes)
+        return Opened::failure(bytes.error());
+    return templates::unpackTemplate(bytes.value(), key.value());
 }
 
 // A template already downloaded is read from its cache file, as the reading module would,

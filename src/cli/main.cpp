@@ -1,9 +1,11 @@
 #include "Commands.h"
 #include "common/LargeAllocations.h"
+#include "common/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,15 +34,8 @@ std::unique_ptr<QCoreApplication> application(int& argc, char** argv)
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(const QString& command, const QStringList& args)
 {
-    // Before any thread starts, so that every one of them takes its blocks from the one heap.
-    corvela::keepLargeAllocations();
-    const auto app = application(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
-    const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == u"keys")
         return corvela::cli::keys(args);
     if (command == u"blob")
@@ -69,4 +64,22 @@ int main(int argc, char** argv)
         return corvela::cli::demo(args);
     return corvela::cli::usage(QStringLiteral(
         "corvela-cli keys|blob|stamp|db|provision|forms|print|template|read|project|grade|results|demo ..."));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before any thread starts, so that every one of them takes its blocks from the one heap.
+    corvela::keepLargeAllocations();
+    corvela::keepFilesPrivate();
+    const auto app = application(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString command = args.isEmpty() ? QString() : args.takeFirst();
+    const int code = run(command, args);
+    // What a command printed into a file behind ">" is its output: a full disk there is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return corvela::cli::fail(QStringLiteral("não grava a saída padrão: ") +
+                                  QString::fromLocal8Bit(std::strerror(errno)));
+    return code;
 }

@@ -52,6 +52,23 @@ printf 'not an image' >"$CORVELA_ROOT/bad.jpg"
 out=$("$cli" read --template A6Q_R30 "$CORVELA_ROOT/bad.jpg" "$CORVELA_ROOT/bad.jpg")
 [ $? -eq 1 ] || fail "read of images that are all bad did not fail"
 [ "$(printf '%s\n' "$out" | grep -c '"imageError":true')" = 2 ] || fail "read: one JSON line per image"
+# Only regular files up to a size limit are read, each refusal saying why; a FIFO does not hang.
+mkfifo "$CORVELA_ROOT/fifo.jpg"
+truncate -s 300M "$CORVELA_ROOT/huge.jpg"
+out=$(timeout 20 "$cli" read --template A6Q_R30 /dev/zero "$CORVELA_ROOT/fifo.jpg" "$CORVELA_ROOT/huge.jpg" "$CORVELA_ROOT/bad.jpg")
+[ $? -eq 1 ] || fail "read of a device, a FIFO and a huge file did not fail"
+[ "$(printf '%s\n' "$out" | grep -c 'não é um arquivo comum')" = 2 ] || fail "read: device or FIFO not refused by name"
+printf '%s\n' "$out" | grep -q 'huge.jpg tem 300.0 MB; o limite é 256.0 MB' || fail "read: huge file not refused by size"
+printf '%s\n' "$out" | grep -q 'imagem nuvem erro: imagem ilegível' || fail "read: the decoder's reason is missing"
+rm -f "$CORVELA_ROOT/fifo.jpg" "$CORVELA_ROOT/huge.jpg"
+# Output that cannot be written is a failure, not a success.
+"$cli" template show A6Q_R30 >/dev/full 2>/dev/null && fail "template show into a full disk succeeded"
+# Counts are bounded as the print panel bounds them.
+"$cli" print --project P1 --form F --out x.pdf --copies 101 2>&1 | grep -q -- '--copies: de 1 a 100' \
+  || fail "print of 101 copies accepted"
+# Names and grades stay the owner's: what the commands create is not readable by others.
+[ "$(stat -c %a "$CORVELA_ROOT/forms")" = 700 ] || fail "forms folder readable by others"
+[ "$(stat -c %a "$CORVELA_ROOT/forms/A6Q_R30.pdr")" = 600 ] || fail "form package readable by others"
 "$cli" read --template A6Q_R30 >/dev/null 2>&1; [ $? -eq 2 ] || fail "read without images accepted"
 "$cli" read --template A6Q_R30 --settings nada=1 "$CORVELA_ROOT/bad.jpg" >/dev/null 2>&1; [ $? -eq 2 ] \
   || fail "read with an unknown setting accepted"

@@ -32,6 +32,22 @@ void appendLe32(QByteArray& out, qint32 value)
 
 } // namespace
 
+qint64 maxImageSize(BlobKind kind)
+{
+    switch (kind) {
+    case BlobKind::Settings:
+        return qint64(1) << 20;
+    case BlobKind::Template:
+        // A report layout may carry a school's logo and pictures.
+        return qint64(32) << 20;
+    case BlobKind::Table:
+        break;
+    }
+    // A project's largest table (a thousand-question booklet map, the rules) stays in kilobytes; memos
+    // packed on the command line may be larger.
+    return qint64(64) << 20;
+}
+
 QByteArray containerImage(QList<Entry> entries)
 {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -95,7 +111,7 @@ QByteArray pack(QByteArrayView data, QByteArrayView key, const QByteArray& entry
     return blob;
 }
 
-Result<QByteArray> unpack(QByteArrayView blob, QByteArrayView key, const QByteArray& entryName)
+Result<QByteArray> unpack(QByteArrayView blob, QByteArrayView key, const QByteArray& entryName, BlobKind kind)
 {
     if (blob.size() < 2)
         return Result<QByteArray>::failure(corrupt());
@@ -124,6 +140,11 @@ Result<QByteArray> unpack(QByteArrayView blob, QByteArrayView key, const QByteAr
         const qint32 length = in.le32();
         if (!in.ok() || length < 0)
             return Result<QByteArray>::failure(corrupt());
+        if (length > maxImageSize(kind))
+            return Result<QByteArray>::failure(
+                QStringLiteral("bloco grande demais: diz ter %1 bytes, o limite é %2")
+                    .arg(length)
+                    .arg(maxImageSize(kind)));
         auto decoded = lh5::decode(in.rest(), length);
         if (!decoded)
             return Result<QByteArray>::failure(decoded.error());

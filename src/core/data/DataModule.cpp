@@ -44,7 +44,7 @@ Status DataModule::loadMainFile(const QString& path, QByteArrayView blobKey)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("não foi possível ler ") + path);
-    auto text = packed::unpack(file.readAll(), blobKey);
+    auto text = packed::unpack(file.readAll(), blobKey, QByteArrayLiteral("m"), packed::BlobKind::Settings);
     if (!text)
         return Status::failure(text.error());
     return setMainText(QString::fromUtf8(text.value()));

@@ -10,7 +10,7 @@ constexpr qsizetype kEmptyBoleBlob = 30;
 
 Result<QString> unpackText(QByteArrayView blob, QByteArrayView blobKey)
 {
-    auto bytes = packed::unpack(blob, blobKey);
+    auto bytes = packed::unpack(blob, blobKey, QByteArrayLiteral("m"), packed::BlobKind::Settings);
     if (!bytes)
         return Result<QString>::failure(bytes.error());
     return QString::fromUtf8(bytes.value());

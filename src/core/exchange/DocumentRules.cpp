@@ -4,6 +4,7 @@
 #include "rules/RuleFields.h"
 #include "rules/RuleSheet.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <limits>
@@ -13,6 +14,8 @@ namespace corvela::exchange {
 namespace {
 
 const QString Path = QStringLiteral("rules");
+// A school's rule sheet has tens of rows; the bound also keeps the walk below the stack's depth.
+constexpr int MaxRuleRows = 2000;
 
 void checkLeaf(JsonFields& fields, const QString& path, const QString& level, const QString& members,
                const QList<int>& questionCounts)
@@ -65,11 +68,81 @@ void checkTree(JsonFields& fields, const MemTable& rules, const QList<int>& ques
     }
 }
 
+// Walks the codes below a code depth first, finding a code that leads back to itself and which codes
+// lead to questions (or to the essay).
+class ReachWalk
+{
+public:
+    explicit ReachWalk(const MemTable& rules)
+    {
+        for (int row = 0; row < rules.rowCount(); ++row) {
+            const QString code = rules.text(row, rules::rule_field::code);
+            const QString level = rules.text(row, rules::rule_field::level);
+            if (rules::isRootLevel(level) || rules::isInnerLevel(level))
+                m_members[code] += rules::memberList(rules.text(row, rules::rule_field::members));
+            else
+                m_ends.insert(code);
+        }
+    }
+
+    QStringList codes() const { return m_members.keys(); }
+    // The codes of the first cycle met, the first one repeated at the end; empty when none.
+    const QStringList& cycle() const { return m_cycle; }
+    bool reaches(const QString& code) const { return m_reaches.value(code); }
+
+    void visit(const QString& code)
+    {
+        if (!m_cycle.isEmpty() || m_done.contains(code))
+            return;
+        if (const qsizetype at = m_path.indexOf(code); at >= 0) {
+            m_cycle = m_path.mid(at) << code;
+            return;
+        }
+        m_path.append(code);
+        bool reaches = m_ends.contains(code);
+        for (const QString& member : m_members.value(code)) {
+            visit(member);
+            if (!m_cycle.isEmpty())
+                return;
+            reaches = reaches || m_reaches.value(member);
+        }
+        m_path.removeLast();
+        m_done.insert(code);
+        m_reaches.insert(code, reaches);
+    }
+
+private:
+    QHash<QString, QStringList> m_members;
+    QSet<QString> m_ends;
+    QStringList m_path;
+    QSet<QString> m_done;
+    QHash<QString, bool> m_reaches;
+    QStringList m_cycle;
+};
+
+// A code that leads back to itself would send grading round for ever, and a root that leads to no
+// question grades nothing: both are refused here, naming the codes, not later at grading.
+void checkReach(JsonFields& fields, const MemTable& rules)
+{
+    ReachWalk walk(rules);
+    walk.visit(rules::RootCode);
+    for (const QString& code : walk.codes())
+        walk.visit(code);
+    if (!walk.cycle().isEmpty())
+        fields.fail(Path, QStringLiteral("ciclo na regra: ") + walk.cycle().join(QStringLiteral(" > ")));
+    else if (!walk.reaches(rules::RootCode))
+        fields.fail(Path,
+                    QStringLiteral("a raiz ") + rules::RootCode +
+                        QStringLiteral(" não chega a nenhuma questão (nenhuma linha de folha abaixo dela)"));
+}
+
 } // namespace
 
 MemTable readRules(JsonFields& fields, const QJsonArray& rows, const QList<int>& questionCounts)
 {
     MemTable rules = rules::ruleTableLayout();
+    if (rows.size() > MaxRuleRows)
+        fields.fail(Path, QStringLiteral("no máximo %1 linhas").arg(MaxRuleRows));
     for (qsizetype i = 0; i < rows.size() && !fields.failed(); ++i) {
         const QString path = JsonFields::at(Path, i);
         const QJsonObject o = fields.object(rows.at(i), path);
@@ -97,6 +170,8 @@ MemTable readRules(JsonFields& fields, const QJsonArray& rows, const QList<int>&
     }
     if (!fields.failed())
         checkTree(fields, rules, questionCounts);
+    if (!fields.failed())
+        checkReach(fields, rules);
     return rules;
 }
 

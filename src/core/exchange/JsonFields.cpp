@@ -62,7 +62,7 @@ bool JsonFields::has(const QJsonObject& object, const char* key) const
 }
 
 QString JsonFields::text(const QJsonObject& object, const QString& path, const char* key, int maxLength,
-                         const QString& fallback)
+                         const QString& fallback, FieldShape shape)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined())
@@ -71,17 +71,18 @@ QString JsonFields::text(const QJsonObject& object, const QString& path, const c
         fail(at(path, QLatin1String(key)), QStringLiteral("esperado um texto"));
         return fallback;
     }
-    const QString text = value.toString();
-    if (text.size() > maxLength) {
-        fail(at(path, QLatin1String(key)), QStringLiteral("no máximo %1 caracteres").arg(maxLength));
+    Result<QString> text = fieldText(value.toString(), maxLength, shape);
+    if (!text) {
+        fail(at(path, QLatin1String(key)), text.error());
         return fallback;
     }
-    return text;
+    return std::move(text).value();
 }
 
-QString JsonFields::required(const QJsonObject& object, const QString& path, const char* key, int maxLength)
+QString JsonFields::required(const QJsonObject& object, const QString& path, const char* key, int maxLength,
+                             FieldShape shape)
 {
-    const QString value = text(object, path, key, maxLength);
+    const QString value = text(object, path, key, maxLength, {}, shape);
     if (value.trimmed().isEmpty())
         fail(at(path, QLatin1String(key)), QStringLiteral("obrigatório"));
     return value;

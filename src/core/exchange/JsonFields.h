@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FieldText.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -29,10 +31,12 @@ public:
     QJsonArray array(const QJsonObject& object, const QString& path, const char* key);
     bool has(const QJsonObject& object, const char* key) const;
 
-    // Text of at most maxLength characters; the fallback when the key is missing.
+    // Text of at most maxLength characters made fit to store by fieldText(); the fallback when the
+    // key is missing.
     QString text(const QJsonObject& object, const QString& path, const char* key, int maxLength,
-                 const QString& fallback = {});
-    QString required(const QJsonObject& object, const QString& path, const char* key, int maxLength);
+                 const QString& fallback = {}, FieldShape shape = FieldShape::Line);
+    QString required(const QJsonObject& object, const QString& path, const char* key, int maxLength,
+                     FieldShape shape = FieldShape::Line);
     bool flag(const QJsonObject& object, const QString& path, const char* key);
     // A whole number in [minimum, maximum]; nothing when the key is missing.
     std::optional<int> integer(const QJsonObject& object, const QString& path, const char* key, int minimum,

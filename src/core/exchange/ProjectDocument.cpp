@@ -1,6 +1,7 @@
 #include "exchange/ProjectDocument.h"
 
 #include "batch/CardMaps.h"
+#include "common/FieldText.h"
 #include "exchange/DocumentRules.h"
 #include "exchange/JsonFields.h"
 #include "project/BookletTable.h"
@@ -13,6 +14,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -41,9 +43,9 @@ void readHeader(JsonFields& fields, const QJsonObject& o, int currentYear, Proje
     project::ProjectForm& form = doc.form;
     form = project::newProjectForm(currentYear);
     form.name = fields.required(o, {}, "name", project::MaxProjectName);
-    form.description = fields.text(o, {}, "description", MaxLongText);
+    form.description = fields.text(o, {}, "description", MaxLongText, {}, FieldShape::Paragraph);
     form.group = fields.text(o, {}, "group", MaxGroup);
-    form.observations = fields.text(o, {}, "observations", MaxLongText);
+    form.observations = fields.text(o, {}, "observations", MaxLongText, {}, FieldShape::Paragraph);
     form.year = fields.text(o, {}, "year", 4, form.year);
     form.roster = fields.text(o, {}, "roster", project::MaxRosterName, form.roster);
     // Without a rule sheet of its own the project gets the basic one, which only the basic
@@ -67,7 +69,8 @@ void readHeader(JsonFields& fields, const QJsonObject& o, int currentYear, Proje
 
 QString readKey(JsonFields& fields, const QJsonObject& o, const QString& path)
 {
-    const QString key = project::storedKey(fields.required(o, path, "key", project::MaxQuestions));
+    const QString key =
+        project::storedKey(fields.required(o, path, "key", project::MaxQuestions, FieldShape::Positions));
     for (qsizetype i = 0; i < key.size() && !fields.failed(); ++i)
         if (project::KeyGrid::keyCharacter(key.at(i)) != key.at(i))
             fields.fail(JsonFields::at(path, QStringLiteral("key")),
@@ -95,7 +98,7 @@ MemTable readBooklet(JsonFields& fields, const QJsonArray& rows, const QString& 
             booklet.setValue(
                 row, project::positionField(number),
                 fields.integer(o, rowPath, position.constData(), 0, project::MaxQuestions).value_or(0));
-            const QString given = fields.text(o, rowPath, letter.constData(), 1);
+            const QString given = fields.text(o, rowPath, letter.constData(), 1, {}, FieldShape::Positions);
             if (!given.isEmpty() && project::KeyGrid::keyCharacter(given.at(0)) != given.at(0))
                 fields.fail(JsonFields::at(rowPath, project::letterField(number)),
                             QStringLiteral("letra inválida '%1'").arg(given));
@@ -233,12 +236,30 @@ void readAnswers(JsonFields& fields, const QJsonObject& o, const QString& path, 
             fields.fail(sheetPath, QStringLiteral("esperado um texto"));
             break;
         }
-        const QString given = it.value().toString();
-        if (given.size() > doc.questionCount(sheet))
+        const QString raw = it.value().toString();
+        const Result<QString> given = fieldText(raw, int(raw.size()), FieldShape::Positions);
+        if (!given) {
+            fields.fail(sheetPath, given.error());
+            break;
+        }
+        if (given.value().size() > doc.questionCount(sheet)) {
             fields.fail(sheetPath, QStringLiteral("%1 respostas; a folha tem %2 questões")
-                                       .arg(given.size())
+                                       .arg(given.value().size())
                                        .arg(doc.questionCount(sheet)));
-        card.answers.insert(sheet, given);
+            break;
+        }
+        // The reader writes capital letters and grading compares them as they are: a small letter
+        // would count as wrong without a word, so the document is refused, saying where.
+        const QString& text = given.value();
+        const qsizetype small =
+            std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLower(); }) - text.cbegin();
+        if (small < text.size()) {
+            fields.fail(sheetPath, QStringLiteral("resposta em minúscula '%1' na questão %2: use maiúsculas")
+                                       .arg(text.at(small))
+                                       .arg(small + 1));
+            break;
+        }
+        card.answers.insert(sheet, text);
     }
 }
 
@@ -246,6 +267,7 @@ void readCards(JsonFields& fields, const QJsonObject& o, ProjectDocument& doc)
 {
     const QString path = QStringLiteral("cards");
     const QJsonArray cards = fields.array(o, {}, "cards");
+    QSet<QString> numbers;
     for (qsizetype i = 0; i < cards.size() && !fields.failed(); ++i) {
         const QString cardPath = JsonFields::at(path, i);
         const QJsonObject c = fields.object(cards.at(i), cardPath);
@@ -253,6 +275,11 @@ void readCards(JsonFields& fields, const QJsonObject& o, ProjectDocument& doc)
         CardDocument card;
         // The lengths of the batch table's columns.
         card.na = fields.required(c, cardPath, "na", 10);
+        // A second card of one student would be graded twice.
+        if (!fields.failed() && numbers.contains(card.na))
+            fields.fail(JsonFields::at(cardPath, QStringLiteral("na")),
+                        QStringLiteral("cartão repetido do aluno"));
+        numbers.insert(card.na);
         card.ngi = fields.text(c, cardPath, "ngi", 15);
         card.cad = readBookletMap(fields, c, cardPath);
         if (!fields.failed())

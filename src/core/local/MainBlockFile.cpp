@@ -17,7 +17,7 @@ Result<QByteArray> read(const QString& rootFolder, QByteArrayView key)
     QFile file(path(rootFolder));
     if (!file.open(QIODevice::ReadOnly))
         return Result<QByteArray>::failure(QStringLiteral("não lê ") + file.fileName());
-    auto text = packed::unpack(file.readAll(), key);
+    auto text = packed::unpack(file.readAll(), key, QByteArrayLiteral("m"), packed::BlobKind::Settings);
     if (!text)
         return Result<QByteArray>::failure(
             QStringLiteral("%1 ilegível: %2").arg(file.fileName(), text.error()));

@@ -172,15 +172,55 @@ Status Provisioner::ensureDatabases()
     return Status::success();
 }
 
+Result<QStringList> Provisioner::schemaPrivileges(const QString& database, const QString& host)
+{
+    QSqlQuery query(m_root);
+    query.prepare(QStringLiteral("SELECT PRIVILEGE_TYPE FROM information_schema.SCHEMA_PRIVILEGES "
+                                 "WHERE GRANTEE = ? AND TABLE_SCHEMA = ?"));
+    query.addBindValue(QStringLiteral("'%1'@'%2'").arg(m_names.user, host));
+    query.addBindValue(database);
+    if (!query.exec())
+        return Result<QStringList>::failure(QStringLiteral("falha no MariaDB: ") + query.lastError().text());
+    QStringList granted;
+    while (query.next())
+        granted << query.value(0).toString();
+    granted.sort();
+    return granted;
+}
+
 Status Provisioner::ensureGrants()
 {
-    // Granting again what is already granted changes nothing, so there is nothing to look up first.
-    for (const QString& database : {m_names.main, m_names.data, m_names.web, m_names.common})
-        for (const QString& host : userHosts)
-            if (Status s = exec(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'%3'")
-                                    .arg(database, m_names.user, host));
+    // What the program does in each database, and no more (no routines, views, triggers, events or
+    // grants): it keeps tables, their rows and their indexes; the data database also gets imports
+    // staged in a temporary table under a lock.
+    const QStringList tables{"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "INDEX"};
+    const QStringList dataTables = tables + QStringList{"CREATE TEMPORARY TABLES", "LOCK TABLES"};
+    const QList<std::pair<QString, QStringList>> wanted{
+        {m_names.main, tables}, {m_names.data, dataTables}, {m_names.web, tables}, {m_names.common, tables}};
+    for (const auto& [database, privileges] : wanted) {
+        QStringList sorted = privileges;
+        sorted.sort();
+        for (const QString& host : userHosts) {
+            auto granted = schemaPrivileges(database, host);
+            if (!granted)
+                return Status::failure(granted.error());
+            if (granted.value() == sorted)
+                continue;
+            // An older installation granted everything: what is not needed is taken back first.
+            const QString account = QStringLiteral("'%1'@'%2'").arg(m_names.user, host);
+            if (!granted.value().isEmpty())
+                if (Status s = exec(
+                        QStringLiteral("REVOKE ALL PRIVILEGES ON `%1`.* FROM %2").arg(database, account));
+                    !s)
+                    return s;
+            if (Status s = exec(QStringLiteral("GRANT %1 ON `%2`.* TO %3")
+                                    .arg(privileges.join(QStringLiteral(", ")), database, account));
                 !s)
                 return s;
+            say(QStringLiteral("permissões de %1 em %2: %3")
+                    .arg(account, database, privileges.join(QStringLiteral(", "))));
+        }
+    }
     return Status::success();
 }
 
@@ -294,8 +334,10 @@ Status Provisioner::ensureDemoClient(const QString& password)
         return Status::success();
     }
     // The client stays as the user left it; only blocks that no longer open the databases change.
-    auto storedServer = packed::unpack(query.value(0).toByteArray(), serverKey.value());
-    auto storedBole = packed::unpack(query.value(1).toByteArray(), boleKey.value());
+    auto storedServer = packed::unpack(query.value(0).toByteArray(), serverKey.value(),
+                                       QByteArrayLiteral("m"), packed::BlobKind::Settings);
+    auto storedBole = packed::unpack(query.value(1).toByteArray(), boleKey.value(), QByteArrayLiteral("m"),
+                                     packed::BlobKind::Settings);
     if (storedServer && storedServer.value() == server && storedBole && storedBole.value() == bole)
         return Status::success();
     if (Status s = exec(

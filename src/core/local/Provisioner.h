@@ -51,6 +51,8 @@ private:
 
     Status exec(const QString& sql, const QVariantList& values = {});
     Result<qint64> count(const QString& sql, const QVariantList& values);
+    // The privileges the program's user holds on a database from a host, sorted.
+    Result<QStringList> schemaPrivileges(const QString& database, const QString& host);
     void say(const QString& line) const;
 
     QSqlDatabase m_root;

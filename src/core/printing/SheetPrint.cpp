@@ -56,6 +56,8 @@ Result<SheetPrint> SheetPrint::prepare(const SheetPrintRequest& request, Notifie
     print.m_questions = questionRows(count, request.firstQuestion, blockSize(forms::paperCaption(paper)));
 
     if (forms::isBlankKind(request.kind)) {
+        if (request.copies < 1 || request.copies > kMaxCopies)
+            return Result<SheetPrint>::failure(QStringLiteral("cópias de 1 a %1").arg(kMaxCopies));
         print.m_students = numberedRows(request.copies);
         return print;
     }

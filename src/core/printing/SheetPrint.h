@@ -17,6 +17,9 @@ class Notifier;
 
 namespace corvela::printing {
 
+// The most copies of a blank sheet one print makes: the print panel's largest choice.
+inline constexpr int kMaxCopies = 100;
+
 // What the operator chose on the print panel.
 struct SheetPrintRequest
 {
@@ -29,7 +32,7 @@ struct SheetPrintRequest
     int firstQuestion = 1;
     // The roster rows on screen, in their order; personalised kinds print one sheet each.
     const MemTable* students = nullptr;
-    int copies = 1; // blank kinds
+    int copies = 1; // blank kinds, from 1 to kMaxCopies
     // Blank sheets show as many number columns as the roster's numbers have; 0 shows them all.
     int digitCount = 0;
     QString headMessage;

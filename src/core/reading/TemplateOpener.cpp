@@ -1,25 +1,21 @@
 #include "reading/TemplateOpener.h"
 
+#include "codecs/PackedBlob.h"
+#include "common/InputFile.h"
 #include "common/PlainFileName.h"
+#include "common/SaveFile.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "templates/TemplatePackage.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace corvela::reading {
 
 namespace {
 
 const QString kEssayWarning = QStringLiteral("Não ativou redação no projeto...");
-
-bool writeCache(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 // Copies a header field into the panel value; older templates lack some fields, and then the
 // value shown before stays.
@@ -75,16 +71,18 @@ Result<QByteArray> TemplateOpener::package(const QString& ref)
         if (massa.value().isEmpty())
             return Result<QByteArray>::failure(QStringLiteral("padrão não encontrado: ") + ref);
         // A cache that cannot be written only costs another download next time.
-        writeCache(path, massa.value());
+        (void)saveWholeFile(path, massa.value());
         return massa;
     }
-    QFile cache(path);
-    if (!cache.open(QIODevice::ReadOnly)) {
+    // The cache is a file of the root folder that anyone with access may replace: it is read as any
+    // other input, only as a regular file of a template's size.
+    auto cache = readInputFile(path, packed::maxImageSize(packed::BlobKind::Template));
+    if (!cache) {
         const QString message = QStringLiteral("não localiza padrão ") + path;
         m_notifier.aviso(message, notice::red, 0);
-        return Result<QByteArray>::failure(message);
+        return Result<QByteArray>::failure(message + QStringLiteral(": ") + cache.error());
     }
-    return cache.readAll();
+    return cache;
 }
 
 void TemplateOpener::takeHeader()
@@ -117,7 +115,8 @@ Status TemplateOpener::abremodelo(const QString& ref, bool projectEssay)
     if (!opened) {
         const QString message = QStringLiteral("pacote ref não abre");
         m_notifier.avisoModal(message, QString());
-        return Status::failure(message);
+        // The operator's message stays as it is; the caller's log gets the reason.
+        return Status::failure(message + QStringLiteral(": ") + opened.error());
     }
     m_template = std::move(opened).value();
     takeHeader();
@@ -150,7 +149,7 @@ Status TemplateOpener::redownload(const QString& ref)
     auto massa = serverMassa(ref);
     if (!massa)
         return Status::failure(massa.error());
-    if (massa.value().isEmpty() || !writeCache(cachePath(ref), massa.value())) {
+    if (massa.value().isEmpty() || !saveWholeFile(cachePath(ref), massa.value())) {
         m_notifier.avisoModal(problem, caption);
         return Status::failure(problem);
     }

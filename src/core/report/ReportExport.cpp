@@ -1,7 +1,9 @@
 #include "report/ReportExport.h"
 
+#include "common/SaveFile.h"
 #include "report/PageRenderer.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -35,7 +37,12 @@ Status writePdf(const PreparedReport& report, const QString& path, const QString
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("relatório sem páginas"));
-    QPdfWriter pdf(path);
+    // Drawn in memory first: the PDF writer does not notice a short write, and a file is only
+    // replaced once every byte of its successor is on disk.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setResolution(dpi);
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Corvela"));
@@ -54,7 +61,7 @@ Status writePdf(const PreparedReport& report, const QString& path, const QString
     }
     if (!painter.end())
         return Status::failure(QStringLiteral("não foi possível gravar ") + path);
-    return Status::success();
+    return saveWholeFile(path, bytes);
 }
 
 Result<QStringList> writeJpeg(const PreparedReport& report, const QString& pathPattern, int dpi, int quality)
@@ -73,8 +80,13 @@ Result<QStringList> writeJpeg(const PreparedReport& report, const QString& pathP
         if (!drawn)
             return Result<QStringList>::failure(drawn.error());
         const QString path = pagePath(pathPattern, i + 1);
-        if (!image.save(path, "JPEG", quality))
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "JPEG", quality))
             return Result<QStringList>::failure(QStringLiteral("não foi possível gravar ") + path);
+        if (Status saved = saveWholeFile(path, bytes); !saved)
+            return Result<QStringList>::failure(saved.error());
         written.append(path);
     }
     return written;

@@ -1,6 +1,7 @@
 #include "spreadsheet/DelimitedReader.h"
 
 #include "spreadsheet/FileBytes.h"
+#include "spreadsheet/SheetLimits.h"
 
 #include <QStringDecoder>
 
@@ -58,13 +59,14 @@ QChar detectSeparator(QStringView text)
 
 } // namespace
 
-SheetData parseDelimited(const QByteArray& bytes)
+Result<SheetData> parseDelimited(const QByteArray& bytes)
 {
     const QString text = decode(bytes);
     const QChar separator = detectSeparator(text);
     const qsizetype size = text.size();
 
     SheetData sheet;
+    SheetBudget budget;
     int row = 0;
     int column = 0;
     qsizetype i = 0;
@@ -93,7 +95,8 @@ SheetData parseDelimited(const QByteArray& bytes)
         while (end < size && text.at(end) != separator && text.at(end) != u'\n' && text.at(end) != u'\r')
             ++end;
         field += QStringView(text).sliced(i, end - i);
-        sheet.setCell(row, column, field);
+        if (Status placed = budget.place(sheet, row, column, field); !placed)
+            return Result<SheetData>::failure(placed.error());
         i = end;
         if (i == size)
             break;

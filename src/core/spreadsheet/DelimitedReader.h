@@ -13,6 +13,6 @@ namespace corvela::spreadsheet {
 // write it). Fields in double quotes may hold separators, line breaks and doubled quotes. The
 // text is UTF-8, with or without a byte order mark, or Windows-1252 when it is not valid UTF-8.
 Result<SheetData> readDelimited(const QString& path);
-SheetData parseDelimited(const QByteArray& bytes);
+Result<SheetData> parseDelimited(const QByteArray& bytes);
 
 } // namespace corvela::spreadsheet

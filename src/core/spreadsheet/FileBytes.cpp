@@ -1,16 +1,16 @@
 #include "spreadsheet/FileBytes.h"
 
-#include <QFile>
+#include "common/InputFile.h"
+#include "spreadsheet/SheetLimits.h"
 
 namespace corvela::spreadsheet {
 
 Result<QByteArray> readFileBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::failure(QStringLiteral("não abre a planilha ") + path +
-                                           QStringLiteral(": ") + file.errorString());
-    return file.readAll();
+    auto bytes = readInputFile(path, kMaxSheetFileBytes);
+    if (!bytes)
+        return Result<QByteArray>::failure(QStringLiteral("planilha: ") + bytes.error());
+    return bytes;
 }
 
 } // namespace corvela::spreadsheet

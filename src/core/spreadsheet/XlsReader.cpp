@@ -2,6 +2,7 @@
 
 #include "spreadsheet/CellText.h"
 #include "spreadsheet/FileBytes.h"
+#include "spreadsheet/SheetLimits.h"
 
 #include <QFile>
 
@@ -38,6 +39,29 @@ QString cellText(const FreeXL_CellValue& cell)
     }
 }
 
+using Handle = std::unique_ptr<const void, int (*)(const void*)>;
+
+// freexl keeps some 16 bytes for every cell of the rectangle the sheet claims, filled or not.
+constexpr qint64 kMaxXlsGrid = 4'000'000;
+
+Status checkDimensions(const QString& path)
+{
+    const void* raw = nullptr;
+    const int opened = freexl_open_info(QFile::encodeName(path).constData(), &raw);
+    const Handle handle(raw, freexl_close);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (opened != FREEXL_OK || !raw || freexl_select_active_worksheet(raw, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
+        return Status::failure(damaged());
+    if (qint64(rows) * columns > kMaxXlsGrid || rows > unsigned(kMaxSheetRows) || columns > kMaxSheetColumns)
+        return Status::failure(
+            QStringLiteral("planilha grande demais para um cadastro: %1 linhas x %2 colunas")
+                .arg(rows)
+                .arg(columns));
+    return Status::success();
+}
+
 } // namespace
 
 Result<SheetData> readXls(const QString& path)
@@ -47,9 +71,13 @@ Result<SheetData> readXls(const QString& path)
     if (!bytes)
         return Sheet::failure(bytes.error());
 
+    // freexl sets aside room for every cell the sheet's dimensions claim when it opens a file for
+    // its values; the dimensions are asked first from a handle that holds none.
+    if (Status size = checkDimensions(path); !size)
+        return Sheet::failure(size.error());
     const void* raw = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);
-    const std::unique_ptr<const void, int (*)(const void*)> handle(raw, freexl_close);
+    const Handle handle(raw, freexl_close);
     if (opened != FREEXL_OK || !raw)
         return Sheet::failure(damaged());
 
@@ -63,12 +91,14 @@ Result<SheetData> readXls(const QString& path)
         return Sheet::failure(damaged());
 
     SheetData sheet;
+    SheetBudget budget;
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(raw, row, column, &cell) != FREEXL_OK)
                 return Sheet::failure(damaged());
-            sheet.setCell(int(row), int(column), cellText(cell));
+            if (Status placed = budget.place(sheet, int(row), int(column), cellText(cell)); !placed)
+                return Sheet::failure(placed.error());
         }
     }
     return sheet;

@@ -1,5 +1,6 @@
 #include "spreadsheet/XlsxPackage.h"
 
+#include "spreadsheet/SheetLimits.h"
 #include "spreadsheet/XmlNames.h"
 
 #include <QDir>
@@ -8,13 +9,6 @@
 #include <zip.h>
 
 namespace corvela::spreadsheet {
-
-namespace {
-
-// A damaged package may claim any size; a real sheet part stays far below this.
-constexpr qint64 maxPartSize = qint64(1) << 30;
-
-} // namespace
 
 QString XlsxPackage::damaged()
 {
@@ -59,13 +53,26 @@ Result<QByteArray> XlsxPackage::part(const QString& name) const
     zip_file_t* file = zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0);
     if (!file)
         return Result<QByteArray>::failure(damaged());
-    // Read to the end rather than trusting the size the directory claims.
+    // Read to the end rather than trusting the size the directory claims, and never past the limit:
+    // a few kilobytes of deflated zeros unpack to gigabytes.
     QByteArray data;
     char buffer[65536];
     zip_int64_t n = 0;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0 && data.size() + n <= maxPartSize)
-        data.append(buffer, qsizetype(n));
+    bool tooLarge = false;
+    while (!tooLarge && (n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        tooLarge = data.size() + n > kMaxPartBytes;
+        if (!tooLarge)
+            data.append(buffer, qsizetype(n));
+    }
     zip_fclose(file);
+    // Tags and attributes become nodes of the parsed document; count them before parsing.
+    if (tooLarge || data.count('<') + data.count('=') > kMaxPartMarkup)
+        return Result<QByteArray>::failure(
+            QStringLiteral("planilha grande demais para um cadastro: %1 passa de %2 MB ou de %3 marcas "
+                           "descompactada")
+                .arg(name)
+                .arg(kMaxPartBytes >> 20)
+                .arg(kMaxPartMarkup));
     if (n != 0)
         return Result<QByteArray>::failure(damaged());
     return data;

@@ -2,6 +2,7 @@
 
 #include "spreadsheet/CellText.h"
 #include "spreadsheet/FileBytes.h"
+#include "spreadsheet/SheetLimits.h"
 #include "spreadsheet/XlsxDateStyles.h"
 #include "spreadsheet/XlsxPackage.h"
 #include "spreadsheet/XmlNames.h"
@@ -123,8 +124,16 @@ Result<QStringList> readSharedStrings(const XlsxPackage& package, const QString&
                          pugi::parse_default | pugi::parse_ws_pcdata_single))
         return R::failure(XlsxPackage::damaged());
     QStringList strings;
-    for (const pugi::xml_node item : children(doc.document_element(), "si"))
+    // A sheet may share one string among many cells, but never has more strings than cells.
+    SheetBudget budget;
+    for (const pugi::xml_node item : children(doc.document_element(), "si")) {
+        if (strings.size() >= kMaxSheetCells)
+            return R::failure(QStringLiteral("planilha grande demais para um cadastro: mais de %1 textos")
+                                  .arg(kMaxSheetCells));
         strings.append(stringItemText(item));
+        if (Status kept = budget.keep(strings.constLast()); !kept)
+            return R::failure(kept.error());
+    }
     return strings;
 }
 
@@ -169,6 +178,7 @@ std::optional<QString> cellText(const pugi::xml_node& cell, const CellContext& c
 
 Status readCells(const pugi::xml_node& sheetData, const CellContext& context, SheetData& sheet)
 {
+    SheetBudget budget;
     int row = -1;
     for (const pugi::xml_node rowNode : children(sheetData, "row")) {
         const pugi::xml_attribute r = attribute(rowNode, "r");
@@ -182,7 +192,8 @@ Status readCells(const pugi::xml_node& sheetData, const CellContext& context, Sh
             const std::optional<QString> text = cellText(cell, context);
             if (!text)
                 return Status::failure(XlsxPackage::damaged());
-            sheet.setCell(row, column, *text);
+            if (Status placed = budget.place(sheet, row, column, *text); !placed)
+                return placed;
         }
     }
     return Status::success();

@@ -2,6 +2,7 @@
 
 #include "codecs/PackedBlob.h"
 #include "memtable/MemTableImage.h"
+#include "templates/TemplateLimits.h"
 
 namespace corvela::templates {
 
@@ -16,7 +17,7 @@ QByteArray packTemplate(const ReadingTemplate& tpl, QByteArrayView key)
 Result<ReadingTemplate> unpackTemplate(QByteArrayView package, QByteArrayView key)
 {
     using R = Result<ReadingTemplate>;
-    auto entry = packed::unpack(package, key, kPackageEntry);
+    auto entry = packed::unpack(package, key, kPackageEntry, packed::BlobKind::Template);
     if (!entry)
         return R::failure(entry.error());
     auto header = memtable_image::read(entry.value());
@@ -44,6 +45,8 @@ Result<ReadingTemplate> unpackTemplate(QByteArrayView package, QByteArrayView ke
     const int clock = tpl.memModelo.fieldIndex(u"clock");
     for (int row = 0; row < tpl.memModelo.rowCount(); ++row)
         tpl.memModelo.setValue(row, clock, regionClock(tpl.memModelo.value(row, ordem).toInt()));
+    if (Status ok = checkTemplate(tpl); !ok)
+        return R::failure(ok.error());
     return tpl;
 }
 

@@ -17,7 +17,8 @@ inline const QByteArray kPackageEntry = QByteArrayLiteral("unica");
 QByteArray packTemplate(const ReadingTemplate& tpl, QByteArrayView key);
 // Opens a package. The stored layouts replace ours; the header must carry the grain and image
 // sizes and the regions their keys, types and rectangles. Regions come back in ascending `ordem`
-// with `clock` computed afresh from it.
+// with `clock` computed afresh from it. A template beyond the reader's limits (TemplateLimits.h)
+// is refused.
 Result<ReadingTemplate> unpackTemplate(QByteArrayView package, QByteArrayView key);
 
 } // namespace corvela::templates

@@ -194,7 +194,7 @@ Result<QByteArray> TemplateStore::pegaRelaWeb(const QString& owner, const QStrin
                 cache.commit();
         }
     }
-    auto layout = packed::unpack(package, m_key, kPackageEntry);
+    auto layout = packed::unpack(package, m_key, kPackageEntry, packed::BlobKind::Template);
     if (!layout)
         return R::failure(layout.error());
     m_lastName = name;

@@ -120,6 +120,9 @@ void TestBatchImport::parsing_data()
     QTest::newRow("lines that do not fit are skipped")
         << "1;AB\n2;CD;EF\n3\n4;GH"
         << ";" << true << QStringList{"1", "4"} << QStringList{"AB", "GH"} << 2 << "";
+    QTest::newRow("values the batch cannot store are skipped")
+        << "1;AB\n12345678901;CD\n 3 \u200F;EF\n4\r5;GH\n6;\tIJ"
+        << ";" << true << QStringList{"1", "3"} << QStringList{"AB", "EF"} << 3 << "";
     QTest::newRow("first line does not fit")
         << "1;AB;C\n2;CD"
         << ";" << true << QStringList{} << QStringList{} << 0 << "não bate numero de separadores";

@@ -32,6 +32,8 @@ private slots:
     void corruptBlobsFail_data();
     void corruptBlobsFail();
     void everyTruncationFails();
+    void claimBoundByKind_data();
+    void claimBoundByKind();
 };
 
 void TestPackedBlob::containerLayout()
@@ -173,6 +175,44 @@ void TestPackedBlob::everyTruncationFails()
     const QByteArray blob = packed::pack(test::pseudoRandomBytes(700, 5) + QByteArray(700, 'r'), projectKey);
     for (qsizetype n = 0; n < blob.size(); ++n)
         QVERIFY2(!packed::unpack(blob.left(n), projectKey), qPrintable(QString::number(n)));
+}
+
+// A few kilobytes of lh5 may claim a gigabyte and expand to it; what each kind of blob may claim is
+// checked before anything is expanded.
+void TestPackedBlob::claimBoundByKind_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("refused");
+
+    const auto claiming = [](qint64 size) {
+        char length[4];
+        qToLittleEndian(qint32(size), length);
+        return QByteArray("\x26\x20", 2) + QByteArray(length, 4) + QByteArray(40, '\0');
+    };
+    const auto settings = int(packed::BlobKind::Settings);
+    const auto tpl = int(packed::BlobKind::Template);
+    const auto table = int(packed::BlobKind::Table);
+    QTest::newRow("settings claiming a gigabyte") << claiming(qint64(1) << 30) << settings << true;
+    QTest::newRow("template claiming 33 MB") << claiming(qint64(33) << 20) << tpl << true;
+    QTest::newRow("table claiming 65 MB") << claiming(qint64(65) << 20) << table << true;
+    QTest::newRow("table claiming 63 MB (damaged, not refused for size)")
+        << claiming(qint64(63) << 20) << table << false;
+    const QByteArray twoMegabytes = packed::pack(QByteArray(2 << 20, 'z'), projectKey);
+    QTest::newRow("real 2 MB blob as settings") << twoMegabytes << settings << true;
+    QTest::newRow("real 2 MB blob as a table") << twoMegabytes << table << false;
+}
+
+void TestPackedBlob::claimBoundByKind()
+{
+    QFETCH(QByteArray, blob);
+    QFETCH(int, kind);
+    QFETCH(bool, refused);
+    const QByteArray key = blob.at(1) == packed::FlagEnciphered ? projectKey : QByteArray();
+    auto result = packed::unpack(blob, key, QByteArrayLiteral("m"), packed::BlobKind(kind));
+    QCOMPARE(!result.ok() && result.error().startsWith(QStringLiteral("bloco grande demais")), refused);
+    if (!refused && blob.size() > 100)
+        QCOMPARE(result.value(), QByteArray(2 << 20, 'z'));
 }
 
 QTEST_GUILESS_MAIN(TestPackedBlob)

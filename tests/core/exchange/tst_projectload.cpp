@@ -402,6 +402,29 @@ void TestProjectLoad::refusals_data()
     QTest::newRow("essay answer without essay")
         << changed(QStringLiteral("essay"), false)
         << QStringLiteral("cards[0].redacao: o projeto não tem redação (\"essay\": true)");
+    QTest::newRow("two cards of one student")
+        << changed(QStringLiteral("cards/2/na"), QStringLiteral("0000001"))
+        << QStringLiteral("cards[2].na: cartão repetido do aluno");
+    QTest::newRow("answers in small letters")
+        << changed(QStringLiteral("cards/1/answers/A"), QStringLiteral("AbCDE"))
+        << QStringLiteral("cards[1].answers.A: resposta em minúscula 'b' na questão 2: use maiúsculas");
+    QTest::newRow("line break in a student's number")
+        << changed(QStringLiteral("students/0/na"), QStringLiteral("0000001\r\n9"))
+        << QStringLiteral("students[0].na: caractere de controle (código 13) no texto");
+    QTest::newRow("spaces around a repeated number")
+        << changed(QStringLiteral("students/2/na"), QStringLiteral(" 0000001\u200F "))
+        << QStringLiteral("students[2].na: aluno repetido");
+    QTest::newRow("card number longer than the batch column")
+        << changed(QStringLiteral("cards/2/na"), QStringLiteral("00000000009"))
+        << QStringLiteral("cards[2].na: no máximo 10 caracteres");
+    QTest::newRow("rule code leading back to the root")
+        << changed(QStringLiteral("rules/1/elementos"), QStringLiteral("MAT_-ALG_-GER"))
+        << QStringLiteral("rules: ciclo na regra: GER > MAT > GER");
+    QTest::newRow("rule sheet without leaves")
+        << changed(QStringLiteral("rules"),
+                   QJsonArray{QJsonObject{{"nv", "0"}, {"id", 0}, {"cod", "GER"}, {"elementos", ""}}})
+        << QStringLiteral(
+               "rules: a raiz GER não chega a nenhuma questão (nenhuma linha de folha abaixo dela)");
     QTest::newRow("subject code starting with a digit")
         << changed(QStringLiteral("subjects/0/code"), QStringLiteral("1MA"))
         << QStringLiteral("subjects[0]: primeiro caractere não pode ser um número");

@@ -64,6 +64,7 @@ private slots:
     void unreadableMainBlockIsLeftAlone();
     void unsafeNamesAreRefused_data();
     void unsafeNamesAreRefused();
+    void grantsWhatEachRoleNeeds();
 
 private:
     Status provision(QStringList* progress = nullptr);
@@ -434,6 +435,41 @@ void TestProvisioner::unsafeNamesAreRefused()
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = ?"), {plain.user}).toInt(),
              0);
     QVERIFY(!QFile::exists(main_block::path(m_root->path() + u'/')));
+}
+
+// The program's user holds what the program does in each database, not ALL PRIVILEGES; an older
+// installation's wider grant is narrowed by the next provisioning.
+void TestProvisioner::grantsWhatEachRoleNeeds()
+{
+    const LocalNames names = testNames();
+    QVERIFY(provision());
+    const QString tables = QStringLiteral("ALTER,CREATE,DELETE,DROP,INDEX,INSERT,SELECT,UPDATE");
+    const QString dataTables = QStringLiteral(
+        "ALTER,CREATE,CREATE TEMPORARY TABLES,DELETE,DROP,INDEX,INSERT,LOCK TABLES,SELECT,UPDATE");
+    const auto granted = [&](const QString& database, const QString& host) {
+        return scalar(QStringLiteral(
+                          "SELECT GROUP_CONCAT(PRIVILEGE_TYPE ORDER BY PRIVILEGE_TYPE) FROM "
+                          "information_schema.SCHEMA_PRIVILEGES WHERE GRANTEE = ? AND TABLE_SCHEMA = ?"),
+                      {QStringLiteral("'%1'@'%2'").arg(names.user, host), database})
+            .toString();
+    };
+    for (const QString& host : hosts) {
+        QCOMPARE(granted(names.main, host), tables);
+        QCOMPARE(granted(names.data, host), dataTables);
+        QCOMPARE(granted(names.web, host), tables);
+        QCOMPARE(granted(names.common, host), tables);
+    }
+
+    QSqlQuery query(QSqlDatabase::database(rootConnection));
+    for (const QString& host : hosts)
+        QVERIFY(query.exec(
+            QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'%3'").arg(names.data, names.user, host)));
+    QVERIFY(granted(names.data, hosts.first()).contains(u"TRIGGER"));
+    QVERIFY(provision());
+    for (const QString& host : hosts)
+        QCOMPARE(granted(names.data, host), dataTables);
+    const QString problem = loginProblem(mainBlockPassword(), hosts.first());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestProvisioner)

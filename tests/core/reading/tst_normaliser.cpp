@@ -83,6 +83,7 @@ private slots:
     void qrRotation_data();
     void qrRotation();
     void unreadableQrLeavesImage();
+    void badImageFails_data();
     void badImageFails();
     void openModes_data();
     void openModes();
@@ -297,13 +298,27 @@ void TestNormaliser::unreadableQrLeavesImage()
     QCOMPARE(image, before);
 }
 
+void TestNormaliser::badImageFails_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not an image") << QByteArray("not an image at all") << QStringLiteral("imagem ilegível");
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("imagem vazia");
+    QTest::newRow("PNG cut after its header")
+        << QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea60080600000080d27542")
+        << QStringLiteral("imagem ilegível: Unable to read image data");
+}
+
 void TestNormaliser::badImageFails()
 {
-    const QByteArray garbage("not an image at all");
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
     const Result<NormalisedSheet> sheet =
-        abreCartao(garbage, OpenMode::Processa, NormaliseSettings{}, QSize(1000, 1414), Corners{});
+        abreCartao(file, OpenMode::Processa, NormaliseSettings{}, QSize(1000, 1414), Corners{});
     QVERIFY(!sheet.ok());
-    QCOMPARE(sheet.error(), QStringLiteral("imagem nuvem erro"));
+    // The operator's notice stays, and the decoder's reason tells the faults apart.
+    QVERIFY2(sheet.error().startsWith(QStringLiteral("imagem nuvem erro: ") + reason),
+             qPrintable(sheet.error()));
 }
 
 void TestNormaliser::openModes_data()

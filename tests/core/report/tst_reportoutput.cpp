@@ -3,11 +3,16 @@
 #include "report/ReportExport.h"
 #include "report/ReportPreparer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace corvela;
 using namespace corvela::report;
@@ -74,6 +79,7 @@ class TestReportOutput : public QObject
 private slots:
     void pdfHasEveryPage();
     void pdfFailures();
+    void fullDiskFailsAndKeepsTheOldFile();
     void jpegPlacesTheRectangle_data();
     void jpegPlacesTheRectangle();
     void jpegNamesOnePerPage_data();
@@ -112,6 +118,41 @@ void TestReportOutput::pdfFailures()
     const Status written = writePdf(blackBox(), dir.filePath(QStringLiteral("nao/existe/r.pdf")), {});
     QVERIFY(!written.ok());
     QVERIFY(written.error().startsWith(QStringLiteral("não foi possível gravar")));
+}
+
+// A disk that fills up while the file is written: the write fails, saying so, and the file that was
+// there stays whole. A file size limit stands in for the full disk.
+void TestReportOutput::fullDiskFailsAndKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    const QString jpeg = dir.filePath(QStringLiteral("r-1.jpg"));
+    for (const QString& path : {pdf, jpeg}) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("versão anterior"), qint64(16));
+    }
+    const PreparedReport report = blackBox();
+    struct rlimit saved = {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &saved); });
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = 300;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const Status written = writePdf(report, pdf, {}, 300);
+    const auto pages = writeJpeg(report, dir.filePath(QStringLiteral("r-%1.jpg")), 300, 95);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(!written.ok());
+    QVERIFY2(written.error().startsWith(QStringLiteral("não foi possível gravar")),
+             qPrintable(written.error()));
+    QVERIFY(!pages.ok());
+    for (const QString& path : {pdf, jpeg}) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("versão anterior"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 void TestReportOutput::jpegPlacesTheRectangle_data()

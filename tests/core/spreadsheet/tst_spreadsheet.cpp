@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace corvela;
 using namespace corvela::spreadsheet;
@@ -48,27 +51,31 @@ void put32(QByteArray& out, quint32 v)
 
 using Parts = QList<QPair<QString, QByteArray>>;
 
-// A zip of uncompressed entries: enough to hand-build an .xlsx package part by part.
-QByteArray storedZip(const Parts& parts)
+// A zip of uncompressed entries: enough to hand-build an .xlsx package part by part. With
+// `deflated`, entries are compressed, as a small file that unpacks to a great deal.
+QByteArray storedZip(const Parts& parts, bool deflated = false)
 {
     QByteArray local, central;
     for (const auto& [name, data] : parts) {
         const QByteArray fileName = name.toUtf8();
         const quint32 offset = quint32(local.size());
+        // qCompress gives a size, a zlib header, the raw deflate stream and a checksum.
+        const QByteArray zlib = deflated ? qCompress(data, 9) : QByteArray();
+        const QByteArray stored = deflated ? zlib.mid(6, zlib.size() - 10) : data;
         QByteArray common;
-        put16(common, 20);   // version needed
-        put16(common, 0);    // flags
-        put16(common, 0);    // stored
-        put16(common, 0);    // time
-        put16(common, 0x21); // 1 Jan 1980
+        put16(common, 20);               // version needed
+        put16(common, 0);                // flags
+        put16(common, deflated ? 8 : 0); // deflated or stored
+        put16(common, 0);                // time
+        put16(common, 0x21);             // 1 Jan 1980
         put32(common, crc32(data));
-        put32(common, quint32(data.size()));
+        put32(common, quint32(stored.size()));
         put32(common, quint32(data.size()));
         put16(common, quint16(fileName.size()));
         put16(common, 0); // extra field
 
         put32(local, 0x04034b50);
-        local += common + fileName + data;
+        local += common + fileName + stored;
 
         put32(central, 0x02014b50);
         put16(central, 20); // made by
@@ -189,6 +196,10 @@ private slots:
     void delimited();
     void damagedInputs_data();
     void damagedInputs();
+    void oversizedInputsRefused_data();
+    void oversizedInputsRefused();
+    void formattingFarBelowIsNoData();
+    void onlyRegularFilesRead();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -532,6 +543,94 @@ void TestSpreadsheet::damagedInputs()
     const Result<SheetData> sheet = readSpreadsheet(file);
     QVERIFY(!sheet.ok());
     QVERIFY(!sheet.error().isEmpty());
+}
+
+// Sheets that once took hundreds of megabytes or gigabytes (a cell on the last row, a shared
+// strings part that unpacks from kilobytes to gigabytes) are refused with a message saying so.
+void TestSpreadsheet::oversizedInputsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fault");
+
+    const auto cellAt = [](const QByteArray& ref) {
+        const QByteArray row = ref.mid(std::find_if(ref.cbegin(), ref.cend(), ::isdigit) - ref.cbegin());
+        return xlsxPackage({worksheet("<sheetData><row r=\"" + row + "\"><c r=\"" + ref +
+                                      "\" t=\"inlineStr\"><is><t>Ana</t></is></c></row></sheetData>")});
+    };
+    QTest::newRow("xlsx cell on the sheet's last row")
+        << "a.xlsx" << cellAt("A1048576") << QStringLiteral("linhas");
+    QTest::newRow("xlsx cell in column 300") << "a.xlsx" << cellAt("KN1") << QStringLiteral("colunas");
+    QTest::newRow("xlsx cell of 5000 characters")
+        << "a.xlsx"
+        << xlsxPackage({worksheet("<sheetData><row><c t=\"inlineStr\"><is><t>" + QByteArray(5000, 'x') +
+                                  "</t></is></c></row></sheetData>")})
+        << QStringLiteral("caracteres");
+
+    QByteArray strings;
+    for (int i = 0; i < 3'500'000; ++i)
+        strings += "<si><t>Aluno</t></si>";
+    QTest::newRow("shared strings bomb")
+        << "a.xlsx" << storedZip(xlsxParts({worksheet("<sheetData/>")}, strings), true)
+        << QStringLiteral("passa de");
+    QByteArray cells = "<sheetData><row>";
+    for (int i = 0; i < 9'000'000; ++i)
+        cells += "<c/>";
+    cells += "</row></sheetData>";
+    QTest::newRow("a sheet of nine million empty tags")
+        << "a.xlsx" << storedZip(xlsxParts({worksheet(cells)}), true) << QStringLiteral("marcas");
+
+    QByteArray lines;
+    for (int i = 0; i <= 70000; ++i)
+        lines += QByteArray::number(i) + ";Aluno " + QByteArray::number(i) + "\n";
+    QTest::newRow("csv of 70001 lines") << "a.csv" << lines << QStringLiteral("linhas");
+    QTest::newRow("csv of 300 columns") << "a.csv" << QByteArray(300, ';') + "x\n"
+                                        << QStringLiteral("colunas");
+
+    test::XlsFixture wide;
+    wide.addText(0, 0, QStringLiteral("nome"));
+    wide.addText(40000, 200, QStringLiteral("canto"));
+    QTest::newRow("xls claiming 40001 x 201 cells")
+        << "a.xls" << wide.fileBytes() << QStringLiteral("linhas x");
+}
+
+void TestSpreadsheet::oversizedInputsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fault);
+
+    const QString file = path(name);
+    QVERIFY(writeFile(file, bytes));
+    const Result<SheetData> sheet = readSpreadsheet(file);
+    QVERIFY(!sheet.ok());
+    QVERIFY2(sheet.error().startsWith(QStringLiteral("planilha grande demais para um cadastro")),
+             qPrintable(sheet.error()));
+    QVERIFY2(sheet.error().contains(fault), qPrintable(sheet.error()));
+}
+
+// Spreadsheet programs keep formatted but empty rows far below the data: that is no reason to refuse.
+void TestSpreadsheet::formattingFarBelowIsNoData()
+{
+    const QString file = path(QStringLiteral("formatted.xlsx"));
+    QVERIFY(writeFile(file, xlsxPackage({worksheet("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>"
+                                                   "<t>nome</t></is></c></row><row r=\"1048576\"><c "
+                                                   "r=\"XFD1048576\" s=\"1\"/></row></sheetData>")})));
+    QCOMPARE(read(file), Rows{{"nome"}});
+}
+
+// A device never ends and a FIFO waits for a writer: neither is read as a sheet.
+void TestSpreadsheet::onlyRegularFilesRead()
+{
+    const QString zero = path(QStringLiteral("zero.csv"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = path(QStringLiteral("fifo.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& file : {zero, fifo}) {
+        const Result<SheetData> sheet = readSpreadsheet(file);
+        QVERIFY(!sheet.ok());
+        QVERIFY2(sheet.error().contains(QStringLiteral("não é um arquivo comum")), qPrintable(sheet.error()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheet)

@@ -87,6 +87,8 @@ private slots:
     void olderHeaderOpens();
     void badPackages_data();
     void badPackages();
+    void figuresOutsideLimits_data();
+    void figuresOutsideLimits();
 
 private:
     QByteArray m_key;
@@ -318,6 +320,84 @@ void TestReadingTemplate::badPackages()
         unpackTemplate(package, otherKey ? QByteArrayLiteral("outra chave qualquer 123") : m_key);
     QVERIFY(!opened);
     QVERIFY(!opened.error().isEmpty());
+}
+
+namespace {
+
+// A changed header or region figure of a template that otherwise opens.
+struct Change
+{
+    QString table; // "padrao", "modelo" or "obj" (the booklet region's grains)
+    QString field;
+    qint64 value = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+namespace {
+
+QByteArray changedPackage(const QList<Change>& changes, QByteArrayView key)
+{
+    ReadingTemplate t = buildTemplate(forms::layoutSheet(full(Paper::A4, MarkShape::Round, 8, 3)).value(),
+                                      QStringLiteral("F04"));
+    const int firstGrains = t.findRegion(kBookletBase + 1);
+    for (const Change& c : changes) {
+        if (c.table == u"padrao") {
+            t.memPadrao.setValue(0, c.field, QVariant::fromValue(int(c.value)));
+        } else if (c.table == u"modelo") {
+            t.memModelo.setValue(firstGrains, c.field, QVariant::fromValue(int(c.value)));
+        } else {
+            auto grains =
+                memtable_image::read(t.memModelo.value(firstGrains, u"objetos").toByteArray()).value();
+            if (c.field == u"count")
+                for (int i = grains.rowCount(); i < c.value; ++i)
+                    grains.appendRow({i + 1, 10, 10});
+            else
+                grains.setValue(0, c.field, QVariant::fromValue(int(c.value)));
+            t.memModelo.setValue(firstGrains, u"objetos", memtable_image::write(grains));
+        }
+    }
+    return packTemplate(t, key);
+}
+
+} // namespace
+
+// Figures the reader sizes its work by: out of bounds they once aborted it (a negative or huge grain
+// in OpenCV's filters) or took gigabytes (a 40000 x 40000 working image); now the template is refused
+// where it is opened, saying which figure is at fault.
+void TestReadingTemplate::figuresOutsideLimits_data()
+{
+    QTest::addColumn<QList<Change>>("changes");
+    QTest::addColumn<QString>("fault");
+    const auto padrao = [](const char* f, qint64 v) { return Change{"padrao", QString::fromLatin1(f), v}; };
+    QTest::newRow("negative grain") << QList<Change>{padrao("graoW", -15)} << QStringLiteral("grão");
+    QTest::newRow("zero grain height") << QList<Change>{padrao("graoH", 0)} << QStringLiteral("grão");
+    QTest::newRow("huge grain") << QList<Change>{padrao("graoH", 90000)} << QStringLiteral("grão");
+    QTest::newRow("40000 x 40000 image") << QList<Change>{padrao("Wima", 40000), padrao("Hima", 40000)}
+                                         << QStringLiteral("imagem de trabalho");
+    QTest::newRow("6000 x 6000 image, too many pixels")
+        << QList<Change>{padrao("Wima", 6000), padrao("Hima", 6000)} << QStringLiteral("imagem de trabalho");
+    QTest::newRow("negative width") << QList<Change>{padrao("Wima", -1000)}
+                                    << QStringLiteral("imagem de trabalho");
+    QTest::newRow("region far right")
+        << QList<Change>{{"modelo", "L", 2'000'000'000}} << QStringLiteral("fora da imagem");
+    QTest::newRow("region of negative height")
+        << QList<Change>{{"modelo", "H", -5}} << QStringLiteral("fora da imagem");
+    QTest::newRow("grain at the far corner")
+        << QList<Change>{{"obj", "top", -2'147'483'000}} << QStringLiteral("grão 1 fora da imagem");
+    QTest::newRow("ten thousand grains") << QList<Change>{{"obj", "count", 10000}} << QStringLiteral("grãos");
+}
+
+void TestReadingTemplate::figuresOutsideLimits()
+{
+    QFETCH(QList<Change>, changes);
+    QFETCH(QString, fault);
+    const auto opened = unpackTemplate(changedPackage(changes, m_key), m_key);
+    QVERIFY(!opened);
+    QVERIFY2(opened.error().startsWith(QStringLiteral("padrão inválido: ")), qPrintable(opened.error()));
+    QVERIFY2(opened.error().contains(fault), qPrintable(opened.error()));
 }
 
 QTEST_APPLESS_MAIN(TestReadingTemplate)

@@ -1,7 +1,11 @@
 #include "batch/import/TextImport.h"
 
-#include <QFile>
+#include "common/FieldText.h"
+#include "common/InputFile.h"
+
 #include <QFileInfo>
+
+#include <limits>
 
 namespace corvela::batch {
 
@@ -35,13 +39,38 @@ QStringList splitLine(const QString& line)
     return values;
 }
 
-void assign(ImportRow& row, const QString& field, const QString& value)
+// Places a value made fit to store in its field: the numbers and group codes as one trimmed line of
+// at most their batch column's width, the maps and answers position by position. A value that
+// cannot be stored as it is (a control character, too long) fails.
+bool assign(ImportRow& row, const QString& field, const QString& value)
 {
-    QString* const targets[] = {&row.na, &row.ngi, &row.fr, &row.gr, &row.sl, &row.tipo, &row.tc, &row.a};
-    static const QStringList names = {"na", "ngi", "fr", "gr", "sl", "tipo", "tc", "a"};
-    const qsizetype at = names.indexOf(field.trimmed().toLower());
-    if (at >= 0)
-        *targets[at] = value;
+    struct Target
+    {
+        const char* name;
+        QString ImportRow::*member;
+        int width;
+        FieldShape shape;
+    };
+    static const Target targets[] = {
+        {"na", &ImportRow::na, 10, FieldShape::Line},
+        {"ngi", &ImportRow::ngi, 15, FieldShape::Line},
+        {"fr", &ImportRow::fr, 4, FieldShape::Line},
+        {"gr", &ImportRow::gr, 3, FieldShape::Line},
+        {"sl", &ImportRow::sl, 1, FieldShape::Line},
+        {"tipo", &ImportRow::tipo, 12, FieldShape::Positions},
+        {"tc", &ImportRow::tc, 2, FieldShape::Positions},
+        {"a", &ImportRow::a, std::numeric_limits<int>::max(), FieldShape::Positions},
+    };
+    const QString name = field.trimmed().toLower();
+    for (const Target& target : targets) {
+        if (name != QLatin1String(target.name))
+            continue;
+        Result<QString> clean = fieldText(value, target.width, target.shape);
+        if (!clean)
+            return false;
+        row.*target.member = std::move(clean).value();
+    }
+    return true;
 }
 
 } // namespace
@@ -80,8 +109,13 @@ Result<ParsedText> parseImportText(const QString& text, const TextImportSettings
             continue;
         }
         ImportRow row;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            assign(row, names.at(i), values.at(i));
+        bool fits = true;
+        for (qsizetype i = 0; i < names.size() && fits; ++i)
+            fits = assign(row, names.at(i), values.at(i));
+        if (!fits) {
+            ++parsed.skipped;
+            continue;
+        }
         parsed.rows << row;
     }
     return parsed;
@@ -89,10 +123,11 @@ Result<ParsedText> parseImportText(const QString& text, const TextImportSettings
 
 Result<ParsedText> readImportText(const QString& path, const TextImportSettings& settings)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<ParsedText>::failure(file.errorString());
-    return parseImportText(QString::fromUtf8(file.readAll()), settings, QFileInfo(path).fileName());
+    // A batch of a whole school year is a few megabytes of text.
+    const Result<QByteArray> bytes = readInputFile(path, qint64(64) << 20);
+    if (!bytes)
+        return Result<ParsedText>::failure(bytes.error());
+    return parseImportText(QString::fromUtf8(bytes.value()), settings, QFileInfo(path).fileName());
 }
 
 QString base25(qint64 value, int width)

@@ -37,7 +37,8 @@ struct TextImportSettings
 struct ParsedText
 {
     QList<ImportRow> rows;
-    // Lines whose value count does not match the field list.
+    // Lines whose value count does not match the field list, or holding a value its batch column
+    // cannot store (a control character, longer than the column).
     int skipped = 0;
 };
 

@@ -1,10 +1,10 @@
 #include "reading/image/ImageDecoder.h"
 
+#include "common/InputFile.h"
 #include "common/Rounding.h"
 #include "reading/image/CvImage.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -133,20 +133,25 @@ QSize declaredSize(const QByteArray& bytes)
     return QImageReader(&buffer).size();
 }
 
+Result<QByteArray> readImageFile(const QString& path)
+{
+    return readInputFile(path, kMaxImageFileBytes);
+}
+
 Result<QImage> loadImageFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QImage>::failure(QStringLiteral("não abre ") + path);
-    return decodeImage(file.readAll());
+    const Result<QByteArray> bytes = readImageFile(path);
+    if (!bytes)
+        return Result<QImage>::failure(bytes.error());
+    return decodeImage(bytes.value());
 }
 
 QByteArray imageFileBytes(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
-    return file.readAll();
+    Result<QByteArray> bytes = readImageFile(path);
+    return bytes ? std::move(bytes).value() : QByteArray();
 }
 
 QImage downscaleNearest(const QImage& image, int maxWidth, QSize original)

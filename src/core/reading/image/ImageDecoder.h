@@ -21,6 +21,11 @@ Result<QImage> decodeImage(const QByteArray& bytes, int minWidth = 0);
 // The size in pixels the file says it has, without decoding it; invalid when it says nothing usable.
 QSize declaredSize(const QByteArray& bytes);
 
+// The largest image file read: an uncompressed A3 page at 600 dpi is about 210 MB.
+inline constexpr qint64 kMaxImageFileBytes = qint64(256) << 20;
+
+// An image file's bytes; only a regular file of at most kMaxImageFileBytes is read.
+Result<QByteArray> readImageFile(const QString& path);
 Result<QImage> loadImageFile(const QString& path);
 // An image file's bytes for the reader; a file that cannot be read gives none, which the reader
 // takes as an image error.

@@ -21,9 +21,11 @@ double lap(QElapsedTimer& timer)
     return ms;
 }
 
-Result<NormalisedSheet> imageError()
+// The operator's notice, followed by the decoder's own reason so that a damaged file, an unknown
+// format and an oversized image can be told apart.
+Result<NormalisedSheet> imageError(const QString& reason)
 {
-    return Result<NormalisedSheet>::failure(QStringLiteral("imagem nuvem erro"));
+    return Result<NormalisedSheet>::failure(QStringLiteral("imagem nuvem erro: ") + reason);
 }
 
 // Without automatic rotation the code is looked for where it is printed, then anywhere.
@@ -69,7 +71,7 @@ Result<NormalisedSheet> abreCartao(const QByteArray& fileBytes, OpenMode mode,
     const int maxWidth = settings.maxWidthOn && !nuvem ? settings.maxWidth : 0;
     Result<QImage> decoded = decodeImage(fileBytes, maxWidth);
     if (!decoded)
-        return imageError();
+        return imageError(decoded.error());
     const QImage image = std::move(decoded).value();
     const QSize declared = declaredSize(fileBytes);
     sheet.original = declared.isValid() ? declared : image.size();
@@ -96,7 +98,7 @@ Result<NormalisedSheet> abreCartao(const QByteArray& fileBytes, OpenMode mode,
             twoLevel(working, settings.bwThreshold);
     }
     if (working.isNull())
-        return imageError();
+        return imageError(QStringLiteral("imagem sem memória"));
     if (settings.cut.on)
         working =
             cutMargins(working, settings.cut.left, settings.cut.right, settings.cut.top, settings.cut.bottom);

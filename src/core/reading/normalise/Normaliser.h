@@ -48,7 +48,7 @@ struct NormalisedSheet
 // Loads one sheet image file and prepares it for reading: downscaling, rotation by the QR code, colour
 // adjustments, margin cut, manual rotation, tone, frame and, outside Display mode, corners and warp
 // to templateSize. `previous` are the last sheet's corners, kept for a window where nothing is found.
-// An image that cannot be loaded fails with "imagem nuvem erro".
+// An image that cannot be loaded fails with "imagem nuvem erro: " and the reason.
 Result<NormalisedSheet> abreCartao(const QByteArray& fileBytes, OpenMode mode,
                                    const NormaliseSettings& settings, QSize templateSize,
                                    const Corners& previous);

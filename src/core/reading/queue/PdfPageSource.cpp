@@ -1,5 +1,7 @@
 #include "reading/queue/PdfPageSource.h"
 
+#include "reading/image/ImageDecoder.h"
+
 #include <QPainter>
 #include <QPdfDocument>
 
@@ -51,7 +53,8 @@ int PdfPageSource::pageCount() const
 Result<QImage> PdfPageSource::render(int page)
 {
     const QSize size = (m_document->pdf.pagePointSize(page) * (kDotsPerInch / kPointsPerInch)).toSize();
-    if (size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide)
+    if (size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide ||
+        qint64(size.width()) * size.height() > kMaxImagePixels)
         return Result<QImage>::failure(QStringLiteral("página %1 inválida em %2").arg(page + 1).arg(m_path));
     const QImage rendered = m_document->pdf.render(page, size);
     if (rendered.isNull())

@@ -1,7 +1,9 @@
 #include "reading/queue/PdfPages.h"
 
+#include "common/SaveFile.h"
 #include "reading/queue/PdfPageSource.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 namespace corvela::reading {
@@ -34,8 +36,13 @@ Result<PdfExtraction> extractPdfPages(const QString& pdfPath, const PdfProgress&
         if (!rendered)
             return Result<PdfExtraction>::failure(rendered.error());
         const QString file = stem + QString::number(page) + QStringLiteral(".jpg");
-        if (!rendered.value().save(file, "JPG", kJpegQuality))
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (!rendered.value().save(&buffer, "JPG", kJpegQuality))
             return Result<PdfExtraction>::failure(QStringLiteral("não grava ") + file);
+        if (Status saved = saveWholeFile(file, jpeg); !saved)
+            return Result<PdfExtraction>::failure(saved.error());
         extraction.files.append(file);
     }
     extraction.message = QStringLiteral("pronto.") + QString::number(extraction.files.size()) +

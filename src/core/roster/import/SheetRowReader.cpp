@@ -1,9 +1,12 @@
 #include "roster/import/SheetRowReader.h"
 
 #include "codecs/AsciiFold.h"
+#include "common/FieldText.h"
 #include "roster/import/ImportText.h"
 #include "roster/verify/CpfCheck.h"
 #include "spreadsheet/SheetData.h"
+
+#include <limits>
 
 namespace corvela::roster {
 
@@ -42,7 +45,14 @@ PreviewRow readSheetRow(const spreadsheet::SheetData& sheet, int row, const Colu
     QChar noMarker;
     for (const MappedColumn& mapped : map.columns) {
         const QString& field = mapped.column.name;
-        QString cell = sheet.cell(row, mapped.sheetColumn).trimmed();
+        // The lengths are checked by misfit() below, against the roster's own columns.
+        const Result<QString> clean =
+            fieldText(sheet.cell(row, mapped.sheetColumn), std::numeric_limits<int>::max());
+        if (!clean) {
+            markWrong(out, noMarker, field + QStringLiteral(": ") + clean.error());
+            continue;
+        }
+        QString cell = clean.value();
         if (isNumberField(field))
             cell = wholeNumberText(cell);
         if (cell.isEmpty())
