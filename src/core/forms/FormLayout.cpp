@@ -118,7 +118,8 @@ void addCornerMarks(QList<ReportObject>& out, const SheetLayout& sheet)
 void addField(QList<ReportObject>& out, const QRectF& rect, const QString& label, const QString& value,
               double size)
 {
-    const double labelWidth = std::min(textWidth(label, size), rect.width());
+    // Half an em keeps the value clear of the bold label.
+    const double labelWidth = std::min(textWidth(label, size) + size / kPointsPerMm / 2, rect.width());
     out.append(bold(text(QRectF(rect.topLeft(), QSizeF(labelWidth, rect.height())), label, size,
                          Qt::AlignLeft | Qt::AlignBottom)));
     const QRectF rest(rect.left() + labelWidth, rect.top(), rect.width() - labelWidth, rect.height());
@@ -309,7 +310,7 @@ void addBooklet(QList<ReportObject>& out, const SheetLayout& sheet)
     const double size = fontFor(numbers.height());
     // The heading goes into the free strip between the head and the booklet numbers.
     const double headingHeight = std::min(numbers.height(), numbers.top() - sheet.header.bottom());
-    const QString heading = QStringLiteral("Marque seu caderno");
+    const QString heading = QStringLiteral("Caderno");
     const double headingSize = fontFor(headingHeight);
     add(bold(text(QRectF(numbers.left(), numbers.top() - headingHeight,
                          std::max(numbers.width(), textWidth(heading, headingSize)), headingHeight),

@@ -163,8 +163,7 @@ QuestionGrid questionGrid(const Metrics& m, const QRectF& zone)
     return grid;
 }
 
-// The grid cut down to the questions printed: no more rows than the fullest column needs, and no
-// empty column.
+// The grid cut down to the form's questions: no more rows than they need, and no empty column.
 QuestionGrid usedGrid(QuestionGrid grid, int questions, int blockSize)
 {
     const int blocks = (questions + blockSize - 1) / blockSize;
@@ -173,12 +172,14 @@ QuestionGrid usedGrid(QuestionGrid grid, int questions, int blockSize)
     return grid;
 }
 
-// Where block `index` of a zone's grid starts: the first column at the zone's left (or in the
-// middle when it is the only one), the last at its right; rows likewise from top to bottom.
+// Where block `index` of a zone's grid starts. Blocks run across a row, then on to the next row,
+// so a sheet that prints fewer questions than its form holds fills the top of the page. The first
+// column stands at the zone's left (in the middle when it is the only one), the last at its right;
+// rows likewise from top to bottom.
 QPointF blockOrigin(const QuestionGrid& grid, const QRectF& zone, int index)
 {
-    const int column = index / grid.blocksPerColumn;
-    const int row = index % grid.blocksPerColumn;
+    const int column = index % grid.columns;
+    const int row = index / grid.columns;
     const double spareX = zone.width() - grid.columnWidth;
     const double spareY = zone.height() - grid.blockHeight;
     const double x = grid.columns > 1 ? column * spareX / (grid.columns - 1) : spareX / 2;

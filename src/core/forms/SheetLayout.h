@@ -43,7 +43,8 @@ struct SheetLayout
     QRectF instructions;
     std::optional<MarkGroup> booklet;
     QList<MarkGroup> digitColumns; // digit positions 1..n, marks 0..9 top to bottom
-    // Questions 1..n, filled column by column; the blocks are spread evenly over the room below.
+    // Questions 1..n in blocks, block after block across the rows; the blocks are spread evenly
+    // over the room below.
     QList<MarkGroup> questions;
     QList<MarkGroup> pointsRows; // essay sheets only
     QRectF writing;              // essay sheets only: the lined area the essay is written in

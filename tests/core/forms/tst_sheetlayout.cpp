@@ -229,8 +229,8 @@ void TestSheetLayout::questionsInBlocks_data()
     QTest::newRow("A6") << geometry(Paper::A6, MarkShape::Round, 40) << 10;
 }
 
-// Questions of a block are consecutive rows one pitch apart; the next block starts further down or
-// in the next column to the right; options run left to right.
+// Questions of a block are consecutive rows one pitch apart; the next block starts in the next
+// column to the right, or at the left of the next row of blocks; options run left to right.
 void TestSheetLayout::questionsInBlocks()
 {
     QFETCH(FormGeometry, geometry);
@@ -252,9 +252,9 @@ void TestSheetLayout::questionsInBlocks()
             QCOMPARE(here.x(), before.x());
             QCOMPARE(here.y() - before.y(), s.rowPitch);
         } else {
-            const bool lowerInColumn = here.x() == before.x() && here.y() - before.y() > s.rowPitch * 1.5;
-            const bool nextColumn = here.x() > before.x() && here.y() < before.y();
-            QVERIFY2(lowerInColumn || nextColumn, qPrintable(QStringLiteral("question %1").arg(i + 1)));
+            const bool nextInRow = here.x() > before.x() && here.y() < before.y();
+            const bool nextRow = here.x() < before.x() && here.y() - before.y() > s.rowPitch * 1.5;
+            QVERIFY2(nextInRow || nextRow, qPrintable(QStringLiteral("question %1").arg(i + 1)));
         }
     }
 }
