@@ -24,6 +24,8 @@ public:
     TerminalNotifier& notifier() { return m_notifier; }
     data::DataModule& module() { return *m_sequence.dataModule(); }
     QString clientCode() const { return m_sequence.client().code; }
+    // The client's record: its name and logos.
+    const ClientInfo& client() const { return m_sequence.client(); }
     // A blob key of the installation's keys file ("project", "report", ...).
     Result<QByteArray> key(const QString& name) const;
     // The two keys printing and reading need: the project data's and the stored forms'.

@@ -74,6 +74,9 @@ int print(const QStringList& args)
         return fail(keys.error());
     templates::TemplateStore store(installation.module(), installation.notifier(), rootFolder(),
                                    keys.value().report);
+    // The head carries the school as the window prints it.
+    request.school = installation.client().name;
+    request.logo = installation.client().logos.report;
     auto printed =
         printing::printSheetsToPdf(installation.module(), installation.notifier(), installation.settings(),
                                    store, keys.value().project, installation.clientCode(), request);

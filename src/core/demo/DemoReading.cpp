@@ -56,6 +56,7 @@ Result<reading::ModuleStart> moduleStart(const DemoServices& services, const QSt
     start.sheetIndex = sheet;
     start.digitCount = roster.value().digits;
     start.questionCount = sheets.readingQuestions();
+    start.booklets = project.booklets;
     start.reportKey = services.reportKey;
     if (Status opened = batch::BatchStore(services.module, services.notifier).abreLote(start.layout, sheet);
         !opened)

@@ -21,14 +21,16 @@ struct Metrics
     double label;  // room for a question number or a row heading
     double gap;    // between columns, blocks and bands
     int blockSize;
-    double linePitch; // writing lines of the essay area
+    double linePitch;    // writing lines of the essay area
+    double instructions; // least height of the instructions
+    double besideWidth;  // least width that takes the instructions beside the number grid
 };
 
 const Metrics& metricsFor(Paper paper)
 {
-    static const Metrics a4{{210, 297}, 8, 6, 30, {4, 4}, {5, 3}, 6, 5, 8, 6, 10, 8};
-    static const Metrics a5{{148, 210}, 6, 5, 22, {3.5, 3.5}, {4.5, 2.6}, 5.5, 4.8, 7, 5, 5, 7};
-    static const Metrics a6{{105, 148}, 5, 4, 18, {3, 3}, {4, 2.2}, 4.6, 4.2, 6, 4, 10, 6};
+    static const Metrics a4{{210, 297}, 8, 6, 30, {4, 4}, {5, 3}, 6, 5, 8, 6, 10, 8, 16, 50};
+    static const Metrics a5{{148, 210}, 6, 5, 22, {3.5, 3.5}, {4.5, 2.6}, 5.5, 4.8, 7, 5, 5, 7, 14, 40};
+    static const Metrics a6{{105, 148}, 5, 4, 18, {3, 3}, {4, 2.2}, 4.6, 4.2, 6, 4, 10, 6, 11, 25};
     switch (paper) {
     case Paper::A5:
         return a5;
@@ -94,6 +96,7 @@ Result<SheetLayout> fixedParts(const FormGeometry& g, double* next)
     double y = s.header.bottom() + m.gap;
 
     double bookletLeft = content.left() + m.label;
+    double bandRight = content.left(); // the right edge of the number grid and the booklet row
     if (g.digits > 0) {
         // The write-in boxes head the columns; the digits 0..9 are printed left of the grid.
         const double gridLeft = content.left() + m.label;
@@ -106,18 +109,26 @@ Result<SheetLayout> fixedParts(const FormGeometry& g, double* next)
             column.centres = centresAlong(column.area, 10, m, true);
             s.digitColumns.append(column);
         }
-        bookletLeft = gridLeft + g.digits * m.pitchX + m.gap + m.label;
+        bandRight = gridLeft + g.digits * m.pitchX;
+        bookletLeft = bandRight + m.gap + m.label;
     }
     if (g.booklets > 0) {
         if (bookletLeft + g.booklets * m.pitchX > content.right())
             return Result<SheetLayout>::failure(QStringLiteral("marcas de caderno não cabem no papel"));
         s.booklet = row(1, QRectF(bookletLeft, y, g.booklets * m.pitchX, m.pitchY),
                         QPointF(bookletLeft, y + m.pitchY), g.booklets, m);
+        bandRight = bookletLeft + g.booklets * m.pitchX;
     }
-    if (g.digits > 0)
-        y += 11 * m.pitchY + m.gap;
-    else if (g.booklets > 0)
-        y += 2 * m.pitchY + m.gap;
+    const double band = g.digits > 0 ? 11 * m.pitchY : g.booklets > 0 ? 2 * m.pitchY : 0;
+    const double besideLeft = band > 0 ? bandRight + m.gap : content.left();
+    if (content.right() - besideLeft >= m.besideWidth) {
+        s.instructions = QRectF(besideLeft, y, content.right() - besideLeft, std::max(band, m.instructions));
+        y = s.instructions.bottom() + m.gap;
+    } else {
+        y += band + m.gap;
+        s.instructions = QRectF(content.left(), y, content.width(), m.instructions);
+        y = s.instructions.bottom() + m.gap;
+    }
 
     for (int r = 1; r <= g.pointsRows; ++r) {
         s.pointsRows.append(row(r, QRectF(content.left(), y, m.label, m.pitchY),
@@ -130,13 +141,14 @@ Result<SheetLayout> fixedParts(const FormGeometry& g, double* next)
     return s;
 }
 
-// Question columns side by side, each a stack of blocks.
+// Question columns side by side, each a stack of blocks, spread evenly over the zone: as many
+// columns and rows of blocks as the questions need, with equal room between them.
 struct QuestionGrid
 {
     int columns = 0;
     int blocksPerColumn = 0;
-    double columnStep = 0;
     double columnWidth = 0;
+    double blockHeight = 0;
 
     int capacity(int blockSize) const { return columns * blocksPerColumn * blockSize; }
 };
@@ -145,12 +157,34 @@ QuestionGrid questionGrid(const Metrics& m, const QRectF& zone)
 {
     QuestionGrid grid;
     grid.columnWidth = m.label + kOptionsPerQuestion * m.pitchX;
+    grid.blockHeight = m.blockSize * m.pitchY;
     grid.columns = std::max(0, int(std::floor((zone.width() + m.gap) / (grid.columnWidth + m.gap))));
-    grid.blocksPerColumn =
-        std::max(0, int(std::floor((zone.height() + m.gap) / (m.blockSize * m.pitchY + m.gap))));
-    // Columns spread over the whole width, so a full sheet has no ragged right margin.
-    grid.columnStep = grid.columns > 1 ? (zone.width() - grid.columnWidth) / (grid.columns - 1) : 0;
+    grid.blocksPerColumn = std::max(0, int(std::floor((zone.height() + m.gap) / (grid.blockHeight + m.gap))));
     return grid;
+}
+
+// The grid cut down to the form's questions: no more rows than they need, and no empty column.
+QuestionGrid usedGrid(QuestionGrid grid, int questions, int blockSize)
+{
+    const int blocks = (questions + blockSize - 1) / blockSize;
+    grid.blocksPerColumn = std::min(grid.blocksPerColumn, (blocks + grid.columns - 1) / grid.columns);
+    grid.columns = (blocks + grid.blocksPerColumn - 1) / grid.blocksPerColumn;
+    return grid;
+}
+
+// Where block `index` of a zone's grid starts. Blocks run across a row, then on to the next row,
+// so a sheet that prints fewer questions than its form holds fills the top of the page. The first
+// column stands at the zone's left (in the middle when it is the only one), the last at its right;
+// rows likewise from top to bottom.
+QPointF blockOrigin(const QuestionGrid& grid, const QRectF& zone, int index)
+{
+    const int column = index % grid.columns;
+    const int row = index / grid.columns;
+    const double spareX = zone.width() - grid.columnWidth;
+    const double spareY = zone.height() - grid.blockHeight;
+    const double x = grid.columns > 1 ? column * spareX / (grid.columns - 1) : spareX / 2;
+    const double y = grid.blocksPerColumn > 1 ? row * spareY / (grid.blocksPerColumn - 1) : 0;
+    return zone.topLeft() + QPointF(x, y);
 }
 
 QRectF zoneBelow(const SheetLayout& s, double top)
@@ -197,12 +231,11 @@ Result<SheetLayout> layoutSheet(const FormGeometry& geometry)
     if (geometry.questions > capacity)
         return Result<SheetLayout>::failure(
             QStringLiteral("questões demais para o papel: máximo %1").arg(capacity));
-    const double blockStep = m.blockSize * m.pitchY + m.gap;
+    const QuestionGrid used = usedGrid(grid, geometry.questions, m.blockSize);
     for (int q = 1; q <= geometry.questions; ++q) {
-        const int block = (q - 1) / m.blockSize;
-        const double x = zone.left() + (block / grid.blocksPerColumn) * grid.columnStep;
-        const double y =
-            zone.top() + (block % grid.blocksPerColumn) * blockStep + ((q - 1) % m.blockSize) * m.pitchY;
+        const QPointF block = blockOrigin(used, zone, (q - 1) / m.blockSize);
+        const double x = block.x();
+        const double y = block.y() + ((q - 1) % m.blockSize) * m.pitchY;
         s.questions.append(
             row(q, QRectF(x, y, m.label, m.pitchY), QPointF(x + m.label, y), kOptionsPerQuestion, m));
     }

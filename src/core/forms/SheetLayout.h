@@ -36,13 +36,18 @@ struct SheetLayout
     QSizeF markSize; // every mark of the sheet: a circle's or a rectangle's bounding box
     double rowPitch = 0;
     int blockSize = 0; // questions per block; blocks are set apart by a gap
-    QRectF header;     // the head text
+    QRectF header;     // the head: the exam, the school and its logo, the student, the signature
     QRectF qr;
+    // Short instructions with an example of a right and a wrong mark: beside the number grid or the
+    // booklet row when the sheet has them, else a strip under the head.
+    QRectF instructions;
     std::optional<MarkGroup> booklet;
     QList<MarkGroup> digitColumns; // digit positions 1..n, marks 0..9 top to bottom
-    QList<MarkGroup> questions;    // questions 1..n, filled column by column
-    QList<MarkGroup> pointsRows;   // essay sheets only
-    QRectF writing;                // essay sheets only: the lined area the essay is written in
+    // Questions 1..n in blocks, block after block across the rows; the blocks are spread evenly
+    // over the room below.
+    QList<MarkGroup> questions;
+    QList<MarkGroup> pointsRows; // essay sheets only
+    QRectF writing;              // essay sheets only: the lined area the essay is written in
     int writingLines = 0;
 };
 

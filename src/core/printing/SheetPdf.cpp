@@ -68,6 +68,9 @@ Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& not
     print.kind = request.kind;
     print.form = *form.value();
     print.projectName = project.proj;
+    print.title = project.descr.trimmed();
+    print.school = request.school;
+    print.booklets = project.fok == u"S";
     // The QR names the sheet by its batch column, which is how the reader finds where to save it.
     print.sheetName = project::sheetName(project.proj, sheets.currentSheet());
     print.letter = request.sheet;
@@ -82,6 +85,7 @@ Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& not
         return Answer::failure(prepared.error().isEmpty() ? QStringLiteral("impressão cancelada")
                                                           : prepared.error());
     SheetPrint sheetPrint = std::move(prepared.value());
+    sheetPrint.setLogo(QImage::fromData(request.logo));
     auto pages = report::prepareReport(layout.value(), sheetPrint.sources(), sheetPrint.callbacks());
     if (!pages)
         return Answer::failure(pages.error());

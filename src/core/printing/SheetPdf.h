@@ -30,7 +30,9 @@ struct SheetPdfRequest
     bool sequential = false;
     bool testMarks = false;
     int copies = 1;
-    QString output; // the PDF file
+    QString output;  // the PDF file
+    QString school;  // the client's name, in the head
+    QByteArray logo; // the client's report logo, as stored; none prints no logo
 };
 
 struct SheetPdfOutcome

@@ -109,7 +109,30 @@ QString SheetPrint::value(const QString& name) const
     }
     if (upper == u"CV")
         return buildCV(m_request.headMessage, m_students, m_student);
+    if (upper == u"TITULO")
+        return whollyBlank ? QString() : m_request.title.isEmpty() ? m_request.projectName : m_request.title;
+    if (upper == u"ESCOLA")
+        return m_request.school;
+    if (upper == u"CADERNO")
+        return m_request.booklets ? QStringLiteral("1") : QString();
+    if (upper == u"TURMA")
+        return studentClass();
     return {};
+}
+
+// Grade and class of the student printed, as the roster keeps them.
+QString SheetPrint::studentClass() const
+{
+    if (m_student < 0 || m_student >= m_students.rowCount())
+        return {};
+    QStringList parts;
+    for (const QStringView field : {u"gr", u"sl"}) {
+        const int index = m_students.fieldIndex(field);
+        if (index >= 0)
+            parts << m_students.value(m_student, index).toString().trimmed();
+    }
+    parts.removeAll(QString());
+    return parts.join(u' ');
 }
 
 report::DataSources SheetPrint::sources() const

@@ -26,7 +26,11 @@ struct SheetPrintRequest
     forms::PrintKind kind = forms::PrintKind::Personalised;
     templates::FormInfo form;
     QString projectName; // empty when printing without a project
-    QString sheetName;   // the sheet's batch column; empty without a project
+    QString title;       // the exam's title in the head; the project's name when empty
+    QString school;      // the client's name, beside its logo
+    // A project without booklets leaves the form's booklet row off the sheet.
+    bool booklets = true;
+    QString sheetName; // the sheet's batch column; empty without a project
     QChar letter;
     int questionCount = 0; // the panel's count; a wholly blank sheet prints the form's maximum
     int firstQuestion = 1;
@@ -68,6 +72,7 @@ public:
 
 private:
     explicit SheetPrint(SheetPrintRequest request);
+    QString studentClass() const;
 
     SheetPrintRequest m_request;
     MemTable m_questions;

@@ -396,6 +396,7 @@ reading::ModuleStart SheetManagerScreen::readingStart() const
     start.sheetIndex = m_sheet;
     start.digitCount = m_digits;
     start.questionCount = m_questions;
+    start.booklets = m_project.booklets;
     return start;
 }
 

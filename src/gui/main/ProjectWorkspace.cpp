@@ -368,6 +368,7 @@ PrintPanel* ProjectWorkspace::printPanel()
     m_printPanel = new PrintPanel(*m_sequence.dataModule(), m_notifier, *m_templates, *m_sheetCursor);
     m_printPanel->setClientCode(m_sequence.client().code);
     m_printPanel->setLogo(QImage::fromData(m_sequence.client().logos.report));
+    m_printPanel->setSchool(m_sequence.client().name);
     return m_printPanel;
 }
 

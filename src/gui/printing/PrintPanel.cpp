@@ -402,7 +402,10 @@ void PrintPanel::imprime(forms::PrintKind kind)
         request.projectName = m_project->proj;
         request.sheetName = m_cursor.sheets()->currentName();
         request.letter = m_cursor.sheets()->currentLetter();
+        request.title = m_project->description.trimmed();
+        request.booklets = m_project->booklets;
     }
+    request.school = m_school;
     request.questionCount = m_questionCount;
     request.firstQuestion = m_firstQuestion;
     request.students = rosterRows();

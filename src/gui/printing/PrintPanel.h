@@ -54,6 +54,8 @@ public:
     void setRoster(std::function<const MemTable*()> rows, int digitCount, bool enrolment);
     void setClientCode(const QString& code);
     void setLogo(const QImage& logo);
+    // The client's name, printed in the head of the sheets.
+    void setSchool(const QString& school) { m_school = school; }
     // The enrolment photo of a roster row; a null image when the student has none.
     void setPhotos(std::function<QImage(const MemTable& students, int row)> photo);
 
@@ -98,6 +100,7 @@ private:
     int m_digitCount = 0;
     QString m_clientCode;
     QImage m_logo;
+    QString m_school;
     std::function<QImage(const MemTable&, int)> m_photo;
 
     QList<templates::FormListing> m_forms;

@@ -368,8 +368,7 @@ bool ReadingModule::openFolder(const QString& folder, const QString& file)
 {
     start();
     const bool opened = m_session->openFolder(folder, file).ok();
-    const templates::ReadingTemplate* tpl = m_session->openTemplate();
-    m_checks->setBookletAvailable(opened && tpl && tpl->hasBookletRegion());
+    m_checks->setBookletAvailable(opened && m_session->readsBooklets());
     m_folder->setText(m_session->list() ? m_session->list()->folder() : QString());
     m_model->setList(m_session->list());
     refreshList();

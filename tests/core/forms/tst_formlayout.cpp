@@ -125,6 +125,7 @@ private slots:
     void onlyPrintedQuestionsShow();
     void headShowsTheStudentOfPersonalisedSheets_data();
     void headShowsTheStudentOfPersonalisedSheets();
+    void bookletRowShowsForProjectsWithBooklets();
     void fourSheetsToAPage();
     void fourPerPageNeedsA6();
     void extraForms();
@@ -312,8 +313,12 @@ void TestFormLayout::onlyPrintedQuestionsShow()
     QCOMPARE(prepared.value().pageCount(), 1);
     const report::PreparedPage& page = prepared.value().page(0);
 
-    // Round marks come from the questions only on a personalised sheet.
-    const auto ellipses = commandsOf(page, report::DrawCommand::Kind::Ellipse);
+    // Round marks come from the questions only on a personalised sheet, besides the examples of the
+    // instructions.
+    QList<report::DrawCommand> ellipses;
+    for (const report::DrawCommand& e : commandsOf(page, report::DrawCommand::Kind::Ellipse))
+        if (!sheet.instructions.contains(e.rect))
+            ellipses.append(e);
     QCOMPARE(ellipses.size(), printed * kOptionsPerQuestion);
     QList<QPointF> filled;
     for (const report::DrawCommand& e : ellipses)
@@ -351,13 +356,24 @@ void TestFormLayout::headShowsTheStudentOfPersonalisedSheets()
     const SheetLayout sheet = layoutSheet(geometry).value();
     const report::Band band = parsedForm(sheet).bands.front();
     QStringList texts;
-    for (const report::ReportObject& o : band.objects)
-        if (o.kind == report::ObjectKind::Text)
-            texts << o.text;
-    QVERIFY(texts.contains(QStringLiteral("[TIPO] [A]")));
-    QVERIFY(texts.contains(QStringLiteral("[CV]")));
+    for (const report::ReportObject& o : band.objects) {
+        if (o.kind != report::ObjectKind::Text)
+            continue;
+        texts << o.text;
+        // The window and the command line print with the same letters.
+        QCOMPARE(o.font.family, QStringLiteral("DejaVu Sans"));
+    }
+    for (const char* shown : {"[TITULO]", "[ESCOLA]", "Folha [A]", "[CV]",
+                              "Nome: ", "Turma: ", "Assinatura: ", "Instruções", "Certo", "Errado"})
+        QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
     QCOMPARE(texts.contains(QStringLiteral("[XCADA.nome]")), personalised);
     QCOMPARE(texts.contains(QStringLiteral("[XCADA.na]")), personalised);
+    QCOMPARE(texts.contains(QStringLiteral("[TURMA]")), personalised);
+    // Nothing of the head and the instructions strays onto a mark the reader samples.
+    for (const report::ReportObject& o : band.objects)
+        if (o.name.isEmpty() && o.kind != report::ObjectKind::Marks)
+            for (const MarkGroup& q : sheet.questions)
+                QVERIFY2(!o.rect.normalized().intersects(q.area), qPrintable(o.text));
 
     const report::ReportObject* qr = findObject(band, QStringLiteral("imaQR"));
     QVERIFY(qr && qr->kind == report::ObjectKind::Picture);
@@ -374,6 +390,28 @@ void TestFormLayout::headShowsTheStudentOfPersonalisedSheets()
         for (const report::ReportObject& o : band.objects)
             QVERIFY(&o == &*solid || !o.rect.normalized().intersects(corner));
     }
+}
+
+// Every object of the booklet row, and nothing else, waits for [CADERNO].
+void TestFormLayout::bookletRowShowsForProjectsWithBooklets()
+{
+    const SheetLayout sheet = layoutSheet(geometry(Paper::A4, MarkShape::Round, 60, 0, 4)).value();
+    QVERIFY(sheet.booklet);
+    const report::Band band = parsedForm(sheet).bands.front();
+    const report::ReportObject* row = findObject(band, QStringLiteral("caderno"));
+    QVERIFY(row && row->kind == report::ObjectKind::Marks);
+    const QRectF room =
+        sheet.booklet->area.united(sheet.booklet->caption).adjusted(0, -sheet.rowPitch * 2, 0, 0);
+    QCOMPARE(row->visible, QStringLiteral("[CADERNO]"));
+    int waiting = 0;
+    for (const report::ReportObject& o : band.objects) {
+        if (o.visible == u"[CADERNO]") {
+            ++waiting;
+            QVERIFY2(room.intersects(o.rect), qPrintable(o.text));
+        }
+    }
+    // The heading, a number per booklet and the marks.
+    QCOMPARE(waiting, 1 + 4 + 1);
 }
 
 void TestFormLayout::fourSheetsToAPage()

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace corvela;
 using namespace corvela::forms;
 
@@ -64,6 +67,8 @@ private slots:
     void marksStayClear();
     void questionsInBlocks_data();
     void questionsInBlocks();
+    void blocksSpreadOverThePage_data();
+    void blocksSpreadOverThePage();
     void paperOfFormType_data();
     void paperOfFormType();
 };
@@ -171,7 +176,11 @@ void TestSheetLayout::marksStayClear()
     QVERIFY(QRectF(QPointF(0, 0), s.paper).contains(s.frame));
     QVERIFY(s.frame.contains(s.qr));
     QVERIFY(!s.qr.intersects(s.header));
+    QVERIFY(s.frame.contains(s.instructions));
+    QVERIFY(!s.instructions.intersects(s.qr) && !s.instructions.intersects(s.header) &&
+            !s.instructions.intersects(s.writing));
     for (const QRectF& corner : s.cornerMarks) {
+        QVERIFY(!corner.intersects(s.instructions));
         QVERIFY(!corner.intersects(s.qr));
         QVERIFY(!corner.intersects(s.header));
         QVERIFY(!corner.intersects(s.writing));
@@ -186,7 +195,8 @@ void TestSheetLayout::marksStayClear()
             QVERIFY2(s.frame.contains(mark), qPrintable(name));
             for (const QRectF& corner : s.cornerMarks)
                 QVERIFY2(!corner.intersects(mark), qPrintable(name));
-            QVERIFY2(!s.qr.intersects(mark) && !s.header.intersects(mark) && !s.writing.intersects(mark),
+            QVERIFY2(!s.qr.intersects(mark) && !s.header.intersects(mark) && !s.writing.intersects(mark) &&
+                         !s.instructions.intersects(mark),
                      qPrintable(name));
             marks.append(mark);
         }
@@ -219,8 +229,8 @@ void TestSheetLayout::questionsInBlocks_data()
     QTest::newRow("A6") << geometry(Paper::A6, MarkShape::Round, 40) << 10;
 }
 
-// Questions of a block are consecutive rows one pitch apart; the next block starts further down or
-// in the next column to the right; options run left to right.
+// Questions of a block are consecutive rows one pitch apart; the next block starts in the next
+// column to the right, or at the left of the next row of blocks; options run left to right.
 void TestSheetLayout::questionsInBlocks()
 {
     QFETCH(FormGeometry, geometry);
@@ -242,11 +252,71 @@ void TestSheetLayout::questionsInBlocks()
             QCOMPARE(here.x(), before.x());
             QCOMPARE(here.y() - before.y(), s.rowPitch);
         } else {
-            const bool lowerInColumn = here.x() == before.x() && here.y() - before.y() > s.rowPitch * 1.5;
-            const bool nextColumn = here.x() > before.x() && here.y() < before.y();
-            QVERIFY2(lowerInColumn || nextColumn, qPrintable(QStringLiteral("question %1").arg(i + 1)));
+            const bool nextInRow = here.x() > before.x() && here.y() < before.y();
+            const bool nextRow = here.x() < before.x() && here.y() - before.y() > s.rowPitch * 1.5;
+            QVERIFY2(nextInRow || nextRow, qPrintable(QStringLiteral("question %1").arg(i + 1)));
         }
     }
+}
+
+void TestSheetLayout::blocksSpreadOverThePage_data()
+{
+    QTest::addColumn<FormGeometry>("geometry");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("A4 120") << geometry(Paper::A4, MarkShape::Round, 120) << 4 << 3;
+    QTest::newRow("A4 40") << geometry(Paper::A4, MarkShape::Round, 40) << 4 << 1;
+    QTest::newRow("A4 blank 120") << geometry(Paper::A4, MarkShape::Rect, 120, 8) << 4 << 3;
+    QTest::newRow("A4 booklets 100") << geometry(Paper::A4, MarkShape::Round, 100, 0, 4) << 4 << 3;
+    QTest::newRow("A5 60") << geometry(Paper::A5, MarkShape::Rect, 60) << 3 << 4;
+    QTest::newRow("A6 30") << geometry(Paper::A6, MarkShape::Round, 30) << 2 << 2;
+    QTest::newRow("A6 10") << geometry(Paper::A6, MarkShape::Round, 10) << 1 << 1;
+}
+
+// The blocks take as many columns and rows as the questions need and no more, the outer ones at
+// the edges of the room below the instructions, with equal room between them.
+void TestSheetLayout::blocksSpreadOverThePage()
+{
+    QFETCH(FormGeometry, geometry);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    const SheetLayout s = layoutSheet(geometry).value();
+    // Printing keeps two millimetres clear of the corner marks.
+    const double right = s.cornerMarks[1].left() - 2;
+    const double bottom = s.cornerMarks[2].top() - 2;
+    QList<double> lefts;
+    QList<double> tops;
+    for (int q = 0; q < s.questions.size(); q += s.blockSize) {
+        const QRectF block = s.questions[q].caption;
+        if (!lefts.contains(block.left()))
+            lefts.append(block.left());
+        if (!tops.contains(block.top()))
+            tops.append(block.top());
+    }
+    std::sort(tops.begin(), tops.end());
+    QCOMPARE(lefts.size(), columns);
+    QCOMPARE(tops.size(), rows);
+    const auto evenly = [](const QList<double>& at) {
+        for (int i = 2; i < at.size(); ++i)
+            if (std::abs((at[i] - at[i - 1]) - (at[1] - at[0])) > 1e-9)
+                return false;
+        return true;
+    };
+    QVERIFY(evenly(lefts));
+    QVERIFY(evenly(tops));
+    QVERIFY(tops.front() > s.instructions.bottom());
+    double lowest = 0;
+    double rightmost = 0;
+    for (const MarkGroup& q : s.questions) {
+        lowest = std::max(lowest, q.area.bottom());
+        rightmost = std::max(rightmost, q.area.right());
+    }
+    if (rows > 1)
+        QVERIFY(std::abs(lowest - bottom) < 1e-9);
+    if (columns > 1)
+        QVERIFY(std::abs(rightmost - right) < 1e-9);
+    else // a single column stands in the middle
+        QVERIFY(std::abs((lefts.front() - s.qr.left()) - (right - rightmost)) < 1e-9);
 }
 
 void TestSheetLayout::paperOfFormType_data()

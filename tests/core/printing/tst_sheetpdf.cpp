@@ -1,13 +1,20 @@
+#include "batch/BatchStore.h"
+#include "batch/ProjectBatch.h"
 #include "codecs/PackedBlob.h"
 #include "config/Settings.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
+#include "demo/MarkPainter.h"
+#include "demo/SheetDegrade.h"
 #include "forms/SheetLayout.h"
 #include "forms/ShippedForms.h"
 #include "notify/RecordingNotifier.h"
 #include "printing/SheetPdf.h"
 #include "printing/SheetPrint.h"
+#include "project/OpenedProject.h"
+#include "project/ProjectNames.h"
 #include "project/SheetSet.h"
+#include "reading/session/ReadingSession.h"
 #include "report/LayoutJson.h"
 #include "report/ReportExport.h"
 #include "report/ReportPreparer.h"
@@ -17,6 +24,8 @@
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QTemporaryDir>
@@ -54,6 +63,41 @@ QImage renderPdfPage(QPdfDocument& pdf, int page, int dpi)
     return paper.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// The shipped form and its reading template stored as provisioning stores them, owner "geral".
+bool storeForm(templates::TemplateStore& store, const forms::ShippedForm& form)
+{
+    auto generated = forms::generateForm(form);
+    if (!generated)
+        return false;
+    templates::TemplateRow row;
+    row.cod = QStringLiteral("geral");
+    row.caso = QStringLiteral("folha");
+    row.nome = form.name;
+    row.ref = form.ref;
+    row.mx = form.mx();
+    row.b = form.b();
+    row.t = form.t();
+    row.tp = form.tp();
+    row.pp = form.pp();
+    row.massa = packed::pack(generated.value().layout, reportKey, templates::kPackageEntry);
+    return store.saveTemplate(row).ok() &&
+           store.savePadrao(form.ref, templates::packTemplate(generated.value().readingTemplate, reportKey))
+               .ok();
+}
+
+// Pixels darker than mid-grey inside a rectangle given in millimetres of the page.
+int inkIn(const QImage& page, const QRectF& mm, int dpi)
+{
+    const double px = dpi / MmPerInch;
+    const QRect area(QPointF(mm.left() * px, mm.top() * px).toPoint(),
+                     QPointF(mm.right() * px, mm.bottom() * px).toPoint());
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
 } // namespace
 
 class TestSheetPdf : public QObject
@@ -67,6 +111,8 @@ private slots:
     void printedMarksSitOnTheTemplateGrains_data();
     void printedMarksSitOnTheTemplateGrains();
     void blankSheetShowsTheRosterDigits();
+    void bookletRowFollowsTheProject_data();
+    void bookletRowFollowsTheProject();
 
 private:
     test::ScratchDatabase m_db;
@@ -116,21 +162,8 @@ void TestSheetPdf::personalisedPdfCarriesEachStudent()
     QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
     const forms::ShippedForm* form = shippedForm(QStringLiteral("A4Q"), QStringLiteral("R"));
     QVERIFY(form);
-    auto generated = forms::generateForm(*form);
-    QVERIFY2(generated.ok(), qPrintable(generated.error()));
     templates::TemplateStore store(*m_module, m_notifier, m_dir.path(), reportKey);
-    templates::TemplateRow row;
-    row.cod = QStringLiteral("geral");
-    row.caso = QStringLiteral("folha");
-    row.nome = form->name;
-    row.ref = form->ref;
-    row.mx = form->mx();
-    row.b = form->b();
-    row.t = form->t();
-    row.tp = form->tp();
-    row.pp = form->pp();
-    row.massa = packed::pack(generated.value().layout, reportKey, templates::kPackageEntry);
-    QVERIFY(store.saveTemplate(row).ok());
+    QVERIFY(storeForm(store, *form));
 
     Settings settings(m_dir.filePath(QStringLiteral("corvela.ini")));
     printing::SheetPdfRequest request;
@@ -275,6 +308,112 @@ void TestSheetPdf::blankSheetShowsTheRosterDigits()
     // Each column left off takes its write-in box and its ten marks with it.
     QCOMPARE(drawn(7), all - 11);
     QCOMPARE(drawn(4), all - 44);
+}
+
+void TestSheetPdf::bookletRowFollowsTheProject_data()
+{
+    QTest::addColumn<bool>("booklets");
+    QTest::newRow("project without booklets") << false;
+    QTest::newRow("project with booklets") << true;
+}
+
+// The default form has a booklet row. A project without booklets prints the sheet without it and
+// reads the filled sheet without holding it for the booklet; a project with booklets prints the
+// row and reads the booklet the student marked.
+void TestSheetPdf::bookletRowFollowsTheProject()
+{
+    if (!m_hasDatabase)
+        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    QFETCH(bool, booklets);
+    const int id = booklets ? 12 : 11;
+    const QString proj = booklets ? QStringLiteral("Cad4") : QStringLiteral("SemCad");
+    const QString projr = proj + QStringLiteral("_") + QString::number(id);
+    const QString roster = QStringLiteral("cad_") + proj.toLower();
+    QVERIFY(
+        m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos, "
+                                "cadastro, fok) values (%1, 'A', '00001', '%2', '%3', '1', 100, '%4', '%5')")
+                     .arg(id)
+                     .arg(proj, projr, proj.toLower(), booklets ? QStringLiteral("S") : QString())));
+    const QString key = QStringLiteral("ABCDE").repeated(20);
+    {
+        project::SheetSet sheets(*m_module, m_notifier, projectKey);
+        QVERIFY(sheets.abreFolhas(proj, projr));
+        sheets.setKey(1, key);
+        QVERIFY(sheets.gravaFolhas());
+    }
+    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + roster));
+    QVERIFY(m_db.run(roster::rosterTemplate(roster)));
+    QVERIFY(m_db.run(QStringLiteral("insert into ") + roster +
+                     QStringLiteral(" (nome,na,gr,sl) values ('Joana Prates','0004321','9','B')")));
+
+    const forms::ShippedForm* form = forms::shippedForm(QStringLiteral("A4Q_R100_C4"));
+    QVERIFY(form);
+    QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
+    templates::TemplateStore store(*m_module, m_notifier, m_dir.path(), reportKey);
+    QVERIFY(storeForm(store, *form));
+
+    Settings settings(m_dir.filePath(proj + QStringLiteral(".ini")));
+    printing::SheetPdfRequest request;
+    request.projr = projr;
+    request.form = form->name;
+    request.output = m_dir.filePath(proj + QStringLiteral(".pdf"));
+    auto printed = printing::printSheetsToPdf(*m_module, m_notifier, settings, store, projectKey,
+                                              QStringLiteral("00001"), request);
+    QVERIFY2(printed.ok(), qPrintable(printed.error()));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(request.output), QPdfDocument::Error::None);
+    QImage page = renderPdfPage(pdf, 0, demo::kSheetDpi).convertToFormat(QImage::Format_RGB32);
+
+    const forms::SheetLayout sheet = forms::layoutSheet(form->geometry).value();
+    QVERIFY(sheet.booklet);
+    const QRectF bookletRow = sheet.booklet->area.united(sheet.booklet->caption);
+    QCOMPARE(inkIn(page, bookletRow, demo::kSheetDpi) > 0, booklets);
+
+    // The student marks booklet 3 where there is a row, and every question by the key.
+    demo::Dice dice(7);
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        demo::MarkPainter marks(painter, dice, sheet.markSize, true);
+        if (booklets)
+            marks.fill(sheet.booklet->centres.at(2));
+        for (int q = 0; q < form->mx(); ++q)
+            marks.fill(sheet.questions.at(q).centres.at(q % 5));
+    }
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    QFile scan(images.filePath(QStringLiteral("folha.jpg")));
+    QVERIFY(scan.open(QIODevice::WriteOnly));
+    scan.write(demo::degrade(page, demo::Degradation::Scan300, 7));
+    scan.close();
+
+    auto opened =
+        project::openProject(*m_module, m_notifier, settings, QStringLiteral("00001"), projectKey, projr);
+    QVERIFY2(opened.ok(), qPrintable(opened.error()));
+    QCOMPARE(opened.value().context.booklets, booklets);
+    reading::ModuleStart start;
+    start.rootFolder = m_dir.path() + u'/';
+    start.expectedType = project::sheetName(proj, 1);
+    start.rosterTable = roster;
+    start.layout =
+        batch::projectBatchLayout(opened.value().context, *opened.value().sheets, QStringLiteral("00001"));
+    start.sheetIndex = 1;
+    start.questionCount = form->mx();
+    start.booklets = opened.value().context.booklets;
+    start.reportKey = reportKey;
+    QVERIFY(batch::BatchStore(*m_module, m_notifier).abreLote(start.layout, 1).ok());
+    reading::ReadingSession session(*m_module, settings, m_notifier, start);
+    QVERIFY(session.start().ok());
+    QVERIFY(session.openFolder(images.path(), QStringLiteral("folha.jpg")).ok());
+    QCOMPARE(session.readsBooklets(), booklets);
+    const std::atomic<bool> stop = false;
+    const reading::BatchOutcome outcome = session.processBatch(stop);
+    QCOMPARE(outcome.held, 0);
+    QCOMPARE(outcome.saved, 1);
+    QCOMPARE(
+        m_db.value(QStringLiteral("select cad from ") + projr + QStringLiteral("_lote where na='0004321'"))
+            .toString(),
+        booklets ? QStringLiteral("3000000000") : QStringLiteral("0000000000"));
 }
 
 QTEST_MAIN(TestSheetPdf)

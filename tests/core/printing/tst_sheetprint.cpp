@@ -52,6 +52,8 @@ private slots:
     void rowsOfEachKind_data();
     void rowsOfEachKind();
     void variables();
+    void headValues_data();
+    void headValues();
     void qrCarriesTheStudent_data();
     void qrCarriesTheStudent();
     void twoUpOnlyOnA5();
@@ -154,6 +156,64 @@ void TestSheetPrint::variables()
     QCOMPARE(blank.value().value("DIGITO7"), QStringLiteral("1"));
     QCOMPARE(blank.value().value("DIGITO8"), QString());
     QCOMPARE(print.value("DIGITO8"), QStringLiteral("1"));
+}
+
+void TestSheetPrint::headValues_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("booklets");
+    QTest::addColumn<int>("student");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("titled, booklets, grade and class")
+        << "Simulado 2º bimestre" << true << 0 << "Simulado 2º bimestre"
+        << "9 B";
+    QTest::newRow("untitled takes the project") << "" << false << 1 << "Prova"
+                                                << "1º";
+    QTest::newRow("class only") << "" << false << 2 << "Prova"
+                                << "Tarde";
+    QTest::newRow("no grade, no class") << "" << true << 3 << "Prova"
+                                        << "";
+}
+
+// The head's title, the school, the booklet row's switch and the student's class, from the print
+// and the roster row being printed.
+void TestSheetPrint::headValues()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, booklets);
+    QFETCH(int, student);
+    QFETCH(QString, shownTitle);
+    QFETCH(QString, group);
+    MemTable rows({{QStringLiteral("na"), FieldType::Text, 10},
+                   {QStringLiteral("nome"), FieldType::Text, 60},
+                   {QStringLiteral("gr"), FieldType::Text, 10},
+                   {QStringLiteral("sl"), FieldType::Text, 10}});
+    rows.appendRow(
+        {QStringLiteral("0000101"), QStringLiteral("Ana Lúcia"), QStringLiteral("9"), QStringLiteral("B")});
+    rows.appendRow({QStringLiteral("0000102"), QStringLiteral("Bruno"), QStringLiteral(" 1º "), QString()});
+    rows.appendRow({QStringLiteral("0000103"), QStringLiteral("Caio"), QString(), QStringLiteral("Tarde")});
+    rows.appendRow({QStringLiteral("0000104"), QStringLiteral("Davi"), QString(), QString()});
+    SheetPrintRequest r = request(forms::PrintKind::Personalised, &rows);
+    r.title = title;
+    r.school = QStringLiteral("Colégio Estadual Ipê Amarelo");
+    r.booklets = booklets;
+    RecordingNotifier notifier;
+    auto prepared = SheetPrint::prepare(r, notifier);
+    QVERIFY(prepared.ok());
+    SheetPrint print = prepared.value();
+    print.setStudent(student);
+    QCOMPARE(print.value("TITULO"), shownTitle);
+    QCOMPARE(print.value("ESCOLA"), QStringLiteral("Colégio Estadual Ipê Amarelo"));
+    QCOMPARE(print.value("CADERNO"), booklets ? QStringLiteral("1") : QString());
+    QCOMPARE(print.value("TURMA"), group);
+
+    // A wholly blank sheet belongs to no exam; the roster of numbered rows has no class.
+    r.kind = forms::PrintKind::WhollyBlank;
+    auto blank = SheetPrint::prepare(r, notifier);
+    QVERIFY(blank.ok());
+    QCOMPARE(blank.value().value("TITULO"), QString());
+    QCOMPARE(blank.value().value("TURMA"), QString());
 }
 
 void TestSheetPrint::qrCarriesTheStudent_data()

@@ -20,6 +20,7 @@ struct MarkSettings
     int digitCount = 7;      // the student number's length, from the open roster
     int questionCount = 120; // see sheetQuestionCount()
     bool essay = false;      // an essay sheet reads points rows instead of questions
+    // The booklet row is read; off for a project without booklets, whose sheets leave it blank.
     bool bookletCheck = true;
     // Darkness points either side of intmar within which a grain is too close to call: its region
     // goes to review even when it reads clean. 0 leaves the decision to the threshold alone.

@@ -22,6 +22,9 @@ struct ModuleStart
     int digitCount = 7;
     int questionCount = 0;
     bool essay = false;
+    // The project uses booklets. Without them the booklet row of a form is left off the printed
+    // sheets, so the reader does not read it and nothing is held for it.
+    bool booklets = false;
     CheckSwitches checks; // until start() reads the operator's switches
     QByteArray reportKey; // opens template packages
 

@@ -34,6 +34,7 @@ ReadingSession::ReadingSession(data::DataModule& module, Settings& settings, Not
 {
     m_settings.checks = m_start.checks;
     m_settings.ident.typeCheck = m_start.checks.type;
+    m_settings.marks.bookletCheck = m_start.booklets;
 }
 
 ReadingSession::~ReadingSession() = default;

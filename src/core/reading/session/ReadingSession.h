@@ -90,6 +90,11 @@ public:
     const ImageList* list() const { return m_list.get(); }
     const ModuleStart& moduleStart() const { return m_start; }
     QString templateRef() const { return m_opener.isOpen() ? m_opener.openRef() : QString(); }
+    // Whether the booklet row is read: the open template has one and the project uses booklets.
+    bool readsBooklets() const
+    {
+        return m_opener.isOpen() && m_opener.hasBookletRegion() && m_start.booklets;
+    }
 
 private:
     Status activate(const QString& path);
