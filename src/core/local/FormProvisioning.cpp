@@ -7,6 +7,9 @@
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace corvela::local {
 
 namespace {
@@ -18,8 +21,9 @@ const QString kExtraFamily = QStringLiteral("extra");
 class FormWriter
 {
 public:
-    FormWriter(data::DataModule& module, templates::TemplateStore& store, QByteArrayView key)
-        : m_module(module), m_store(store), m_key(key)
+    FormWriter(data::DataModule& module, templates::TemplateStore& store, QByteArrayView key,
+               QString cacheFolder)
+        : m_module(module), m_store(store), m_key(key), m_cacheFolder(std::move(cacheFolder))
     {
     }
 
@@ -54,6 +58,14 @@ public:
             return Status::success();
         if (Status s = m_store.savePadrao(ref, package); !s)
             return Status::failure(ref + QStringLiteral(": ") + s.error());
+        // The reader keeps a copy of each template by its reference and trusts it while it is
+        // there: a copy of the old geometry would read the new sheets' marks in the wrong places.
+        if (!m_cacheFolder.isEmpty()) {
+            const QString cached = QDir(m_cacheFolder).filePath(ref + QStringLiteral(".pdr"));
+            if (QFile::exists(cached) && !QFile::remove(cached))
+                return Status::failure(QStringLiteral("não consegui apagar a cópia antiga do padrão ") +
+                                       cached);
+        }
         ++m_written;
         return Status::success();
     }
@@ -78,17 +90,19 @@ private:
     data::DataModule& m_module;
     templates::TemplateStore& m_store;
     QByteArrayView m_key;
+    QString m_cacheFolder;
     int m_written = 0;
 };
 
 } // namespace
 
-Result<int> provisionForms(data::DataModule& module, templates::TemplateStore& store, QByteArrayView key)
+Result<int> provisionForms(data::DataModule& module, templates::TemplateStore& store, QByteArrayView key,
+                           const QString& cacheFolder)
 {
     using R = Result<int>;
     if (Status s = store.ensureTable(); !s)
         return R::failure(s.error());
-    FormWriter writer(module, store, key);
+    FormWriter writer(module, store, key, cacheFolder);
     for (const forms::ShippedForm& form : forms::shippedForms()) {
         auto generated = forms::generateForm(form);
         if (!generated)
@@ -121,7 +135,7 @@ Result<int> provisionForms(data::DataModule& module, templates::TemplateStore& s
 }
 
 Result<int> provisionFormsAs(const KeyStore& keys, const QString& server, const QString& database,
-                             const QString& user, const QString& password)
+                             const QString& user, const QString& password, const QString& cacheFolder)
 {
     using R = Result<int>;
     auto cipherKey = keys.cipherKey(QStringLiteral("connection"));
@@ -143,7 +157,7 @@ Result<int> provisionFormsAs(const KeyStore& keys, const QString& server, const 
     if (!module.conecta(data::Role::Main))
         return R::failure(QStringLiteral("não conecta ao banco %1 para gravar os formulários").arg(database));
     templates::TemplateStore store(module, notifier, QString(), reportKey.value());
-    return provisionForms(module, store, reportKey.value());
+    return provisionForms(module, store, reportKey.value(), cacheFolder);
 }
 
 } // namespace corvela::local

@@ -273,7 +273,7 @@ Status Provisioner::ensureForms(const QString& password)
     if (!port)
         return Status::failure(port.error());
     auto stored = local::provisionFormsAs(m_keys, QStringLiteral("127.0.0.1:%1").arg(port.value()),
-                                          m_names.main, m_names.user, password);
+                                          m_names.main, m_names.user, password, m_rootFolder);
     if (!stored)
         return Status::failure(stored.error());
     if (stored.value() > 0)

@@ -10,6 +10,8 @@
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,11 +43,12 @@ private slots:
     void storesTheExtras();
     void secondRunWritesNothing();
     void spoiltAndDoubledRowsAreMadeGood();
+    void rewrittenTemplateDropsTheReadersCopy();
     void printPanelFindsTheForms();
     void throughTheProgramsOwnAccount();
 
 private:
-    Result<int> provision() { return local::provisionForms(*m_module, *m_store, m_key); }
+    Result<int> provision() { return local::provisionForms(*m_module, *m_store, m_key, m_cache->path()); }
     int scalar(const QString& sql) const { return m_db.value(sql).toInt(); }
     QStringList stamps() const;
 
@@ -150,6 +153,28 @@ void TestFormProvisioning::secondRunWritesNothing()
     QCOMPARE(again.value(), 0);
     // Same rows under the same version stamps: no client downloads a form again.
     QCOMPARE(stamps(), first);
+}
+
+// The reader trusts its copy of a template while the file is there; a copy of a geometry that
+// provisioning replaced would put the new sheets' grains in the old places.
+void TestFormProvisioning::rewrittenTemplateDropsTheReadersCopy()
+{
+    QVERIFY(provision());
+    const forms::ShippedForm& changed = forms::shippedForms().at(0);
+    const forms::ShippedForm& kept = forms::shippedForms().at(1);
+    const QDir cache(m_cache->path());
+    for (const QString& ref : {changed.ref, kept.ref}) {
+        QFile copy(cache.filePath(ref + QStringLiteral(".pdr")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QVERIFY(copy.write("old geometry") > 0);
+    }
+    QVERIFY(m_db.run(QStringLiteral("UPDATE padrao SET massa = 'x' WHERE ref = '%1'").arg(changed.ref)));
+
+    auto written = provision();
+    QVERIFY2(written, qPrintable(written.error()));
+    QCOMPARE(written.value(), 1);
+    QVERIFY(!cache.exists(changed.ref + QStringLiteral(".pdr")));
+    QVERIFY(cache.exists(kept.ref + QStringLiteral(".pdr")));
 }
 
 void TestFormProvisioning::spoiltAndDoubledRowsAreMadeGood()
