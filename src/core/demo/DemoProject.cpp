@@ -107,7 +107,8 @@ void fitDemoCodes(DemoExam& exam, const QList<subjects::SubjectRow>& catalogue)
     for (DemoSubject& subject : exam.subjects) {
         // A code an earlier demo made for the same subject is the demo's own.
         const auto subjectFits = [&](const QString& code) {
-            return !chosen.contains(code) && !sectorOwners.contains(code) &&
+            // Every subject has a sector of its own code; another subject's sector may not clash.
+            return !chosen.contains(code) && sectorOwners.value(code, code) == code &&
                    (!used.contains(code) || subjectNames.value(code) == subject.name);
         };
         if (!subjectFits(subject.code))

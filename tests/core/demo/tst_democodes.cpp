@@ -28,6 +28,7 @@ subjects::SubjectRow subjectRow(const QString& code, const QString& name)
     subjects::SubjectRow row;
     row.c = QStringLiteral("M");
     row.codM = code;
+    row.codS = QStringLiteral("----");
     row.nome = name;
     return row;
 }
@@ -82,20 +83,25 @@ void TestDemoCodes::fitsTheCatalogue_data()
     QTest::newRow("empty catalogue") << QList<subjects::SubjectRow>{} << own;
     QTest::newRow("an earlier demo's codes")
         << QList<subjects::SubjectRow>{subjectRow(QStringLiteral("MTM"), QStringLiteral("Matemática")),
+                                       sectorRow(QStringLiteral("MTM"), QStringLiteral("MTM")),
                                        sectorRow(QStringLiteral("MTM"), QStringLiteral("ALG"),
                                                  QStringLiteral("Álgebra"))}
         << own;
     QTest::newRow("the school's sector ALG_ under MAT")
         << QList<subjects::SubjectRow>{subjectRow(QStringLiteral("MAT"), QStringLiteral("Matemática")),
+                                       sectorRow(QStringLiteral("MAT"), QStringLiteral("MAT")),
                                        sectorRow(QStringLiteral("MAT"), QStringLiteral("ALG"))}
         << QStringLiteral("LPO:LEI,GRA MTM:AL1,GEO,NUM CNT:VID,TER");
     QTest::newRow("the school's subject LPO")
         << QList<subjects::SubjectRow>{subjectRow(QStringLiteral("LPO"), QStringLiteral("Literatura")),
+                                       sectorRow(QStringLiteral("LPO"), QStringLiteral("LPO")),
                                        subjectRow(QStringLiteral("LP1"), QStringLiteral("Latim")),
+                                       sectorRow(QStringLiteral("LP1"), QStringLiteral("LP1")),
                                        sectorRow(QStringLiteral("LPO"), QStringLiteral("LEI"))}
         << QStringLiteral("LP2:LE1,GRA MTM:ALG,GEO,NUM CNT:VID,TER");
     QTest::newRow("a school's sector named like a demo subject")
         << QList<subjects::SubjectRow>{subjectRow(QStringLiteral("FIS"), QStringLiteral("Física")),
+                                       sectorRow(QStringLiteral("FIS"), QStringLiteral("FIS")),
                                        sectorRow(QStringLiteral("FIS"), QStringLiteral("CNT")),
                                        sectorRow(QStringLiteral("FIS"), QStringLiteral("TER")),
                                        sectorRow(QStringLiteral("FIS"), QStringLiteral("TE1"))}
@@ -115,6 +121,7 @@ void TestDemoCodes::questionsFollowTheirSectors()
 {
     demo::DemoExam exam = demo::makeDemoExam(QStringLiteral("Demo01"), 3, 5);
     demo::fitDemoCodes(exam, {subjectRow(QStringLiteral("MAT"), QStringLiteral("Matemática")),
+                              sectorRow(QStringLiteral("MAT"), QStringLiteral("MAT")),
                               sectorRow(QStringLiteral("MAT"), QStringLiteral("ALG")),
                               sectorRow(QStringLiteral("MAT"), QStringLiteral("GEO"))});
     QSet<QString> sectors;
@@ -142,6 +149,8 @@ void TestDemoCodes::setUpTwiceBesideASchoolSector()
         QTemporaryDir root;
         QVERIFY(root.isValid());
         qputenv("CORVELA_ROOT", root.path().toUtf8());
+        // What a failed run before this one left behind.
+        (void)test::dropInstallation(db.value(), names());
         const Status provisioned = test::provisionInstallation(db.value(), names());
         QVERIFY2(provisioned, qPrintable(provisioned.error()));
         Settings settings(folders::configurationFile());
@@ -158,19 +167,24 @@ void TestDemoCodes::setUpTwiceBesideASchoolSector()
                                           rootFolder()};
 
         subjects::SubjectCatalogue catalogue(services.module, services.notifier);
+        QVERIFY(catalogue.abreMateria(subjects::SubjectCatalogue::Listing::Full));
+        auto mathsKey = catalogue.nextSubjectKey();
+        QVERIFY2(mathsKey, qPrintable(mathsKey.error()));
         subjects::SubjectForm maths;
-        maths.ord = catalogue.nextSubjectKey().value();
+        maths.ord = mathsKey.value();
         maths.codM = QStringLiteral("MAT");
         maths.nomeCurto = QStringLiteral("Matemática");
         maths.nome = QStringLiteral("Matemática");
-        QVERIFY(catalogue.grava(maths));
+        auto savedMaths = catalogue.grava(maths);
+        QVERIFY2(savedMaths, qPrintable(savedMaths.error()));
         subjects::SubjectForm algebra = maths;
         algebra.kind = subjects::SubjectForm::Kind::Sector;
         algebra.ord = catalogue.nextSectorKey(QStringLiteral("MAT")).value();
         algebra.codS = QStringLiteral("ALG");
         algebra.nomeCurto = QStringLiteral("Álgebra");
         algebra.nome = QStringLiteral("Álgebra");
-        QVERIFY(catalogue.grava(algebra));
+        auto savedAlgebra = catalogue.grava(algebra);
+        QVERIFY2(savedAlgebra, qPrintable(savedAlgebra.error()));
 
         QStringList made;
         QStringList codes;

@@ -554,8 +554,9 @@ void TestRosterImport::schoolSpreadsheetImports()
         rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                             q.value(3).toString(), q.value(4).toString()}
                     .join(u'|');
-    QCOMPARE(rows, (QStringList{QStringLiteral("0001201|Luíza Prates|0001|9|9º A"),
-                                QStringLiteral("0001202|Otávio Nunes|0001|9|9º B")}));
+    // Texts are stored folded to plain letters, as every roster write does.
+    QCOMPARE(rows, (QStringList{QStringLiteral("0001201|Luiza Prates|0001|9|9o A"),
+                                QStringLiteral("0001202|Otavio Nunes|0001|9|9o B")}));
 }
 
 void TestRosterImport::confirmWritesThePreview()
