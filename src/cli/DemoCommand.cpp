@@ -148,7 +148,10 @@ int demo(const QStringList& args)
     auto name = demo::freeDemoName(services);
     if (!name)
         return fail(name.error());
-    const demo::DemoExam exam = demo::makeDemoExam(name.value(), students, kSeed);
+    demo::DemoExam exam = demo::makeDemoExam(name.value(), students, kSeed);
+    // A school's own catalogue may already use the codes the demo would pick.
+    if (Status fitted = demo::fitDemoCodes(services, exam); !fitted)
+        return fail(fitted.error());
     std::printf("Prova %s: %d alunos, folhas A (com cadernos) e B, em %s\n", qUtf8Printable(exam.name),
                 students, qUtf8Printable(out));
     const std::atomic<bool> stop = false;

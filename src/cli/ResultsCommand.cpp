@@ -3,8 +3,9 @@
 #include "config/Folders.h"
 #include "correction/ResultExport.h"
 #include "project/Catalogue.h"
+#include "spreadsheet/XlsxWriter.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QSqlDatabase>
 
 #include <cstdio>
@@ -16,15 +17,45 @@ namespace {
 
 const QString resultsUsage = QStringLiteral(
     "corvela-cli results export --project PROJR --table resu|aque|coord|abaco|rela|tota|questoes "
-    "--format csv|json [--out ARQUIVO]");
+    "--format csv|json|xlsx [--sep ';'|','|tab] [--out ARQUIVO]");
+
+enum class Format
+{
+    Csv,
+    Json,
+    Xlsx
+};
 
 struct ExportArgs
 {
     QString projr;
     correction::ResultTable table = correction::ResultTable::Students;
-    correction::ExportFormat format = correction::ExportFormat::Csv;
+    Format format = Format::Csv;
+    correction::CsvStyle csv;
     QString out;
 };
+
+std::optional<Format> formatFrom(const QString& text)
+{
+    if (text == u"csv")
+        return Format::Csv;
+    if (text == u"json")
+        return Format::Json;
+    if (text == u"xlsx")
+        return Format::Xlsx;
+    return std::nullopt;
+}
+
+// One character, or "tab"; a letter, a digit, a quote or a line break would make the file unreadable.
+std::optional<QChar> separatorFrom(const QString& text)
+{
+    if (text == u"tab" || text == u"\\t")
+        return QChar(u'\t');
+    if (text.size() != 1 || text.front().isLetterOrNumber() || text.front() == u'"' ||
+        text.front() == u'\n' || text.front() == u'\r')
+        return std::nullopt;
+    return text.front();
+}
 
 std::optional<ExportArgs> parse(const QStringList& args)
 {
@@ -45,18 +76,54 @@ std::optional<ExportArgs> parse(const QStringList& args)
                 return std::nullopt;
             parsed.table = *table;
             haveTable = true;
-        } else if (option == u"--format" && (value == u"csv" || value == u"json")) {
-            parsed.format = value == u"csv" ? correction::ExportFormat::Csv : correction::ExportFormat::Json;
+        } else if (option == u"--format" && formatFrom(value)) {
+            parsed.format = *formatFrom(value);
             haveFormat = true;
+        } else if (option == u"--sep" && separatorFrom(value)) {
+            parsed.csv.separator = *separatorFrom(value);
         } else if (option == u"--out") {
             parsed.out = value;
         } else {
             return std::nullopt;
         }
     }
-    if (args.size() % 2 == 0 || parsed.projr.isEmpty() || !haveTable || !haveFormat)
+    // A workbook cannot go to the terminal.
+    if (args.size() % 2 == 0 || parsed.projr.isEmpty() || !haveTable || !haveFormat ||
+        (parsed.format == Format::Xlsx && parsed.out.isEmpty()))
         return std::nullopt;
     return parsed;
+}
+
+// The export's bytes land in the file whole or not at all: a failed write keeps the old file.
+Status writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Status::failure(QStringLiteral("não foi possível gravar ") + path + QStringLiteral(": ") +
+                               file.errorString());
+    return Status::success();
+}
+
+Status exportTable(const QSqlDatabase& db, const ExportArgs& args)
+{
+    if (args.format == Format::Xlsx) {
+        auto table = correction::peopleTable(db, args.projr, args.table);
+        return table ? spreadsheet::writeXlsxSheet(table.value(), args.out, QStringLiteral("Resultados"))
+                     : Status::failure(table.error());
+    }
+    auto exported = correction::exportResultTable(db, args.projr, args.table,
+                                                  args.format == Format::Csv ? correction::ExportFormat::Csv
+                                                                             : correction::ExportFormat::Json,
+                                                  args.csv);
+    if (!exported)
+        return Status::failure(exported.error());
+    const QByteArray& bytes = exported.value();
+    if (!args.out.isEmpty())
+        return writeWhole(args.out, bytes);
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        return Status::failure(QStringLiteral("não foi possível escrever na saída"));
+    return Status::success();
 }
 
 } // namespace
@@ -80,25 +147,14 @@ int results(const QStringList& args)
         return fail(QStringLiteral("projeto não encontrado: ") + parsed->projr);
 
     const QString connection = QStringLiteral("exportacao");
-    Result<QByteArray> exported = QByteArray();
+    Status exported = Status::success();
     {
         auto db = correction::openResultTables(connection, catalogue.projectFolder(parsed->projr),
                                                parsed->projr, {parsed->table});
-        exported =
-            db ? correction::exportResultTable(db.value(), parsed->projr, parsed->table, parsed->format)
-               : Result<QByteArray>::failure(db.error());
+        exported = db ? exportTable(db.value(), *parsed) : Status::failure(db.error());
     }
     QSqlDatabase::removeDatabase(connection);
-    if (!exported)
-        return fail(exported.error());
-    if (parsed->out.isEmpty()) {
-        std::fwrite(exported.value().constData(), 1, size_t(exported.value().size()), stdout);
-        return 0;
-    }
-    QFile file(parsed->out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(exported.value()) != exported.value().size())
-        return fail(QStringLiteral("não foi possível gravar ") + parsed->out);
-    return 0;
+    return exported ? 0 : fail(exported.error());
 }
 
 } // namespace corvela::cli

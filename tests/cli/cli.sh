@@ -79,6 +79,13 @@ rm -f "$CORVELA_ROOT/fifo.jpg" "$CORVELA_ROOT/huge.jpg"
 "$cli" results export --project P1 --table bole --format csv >/dev/null 2>&1; [ $? -eq 2 ] \
   || fail "export of the report-card table accepted"
 "$cli" results export --project P1 --table resu --format xml >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown format accepted"
+# A separator must leave the file readable; a workbook needs a file.
+for bad in "ab" "x" "7" '"'; do
+  "$cli" results export --project P1 --table resu --format csv --sep "$bad" >/dev/null 2>&1; [ $? -eq 2 ] \
+    || fail "separator $bad accepted"
+done
+"$cli" results export --project P1 --table resu --format xlsx >/dev/null 2>&1; [ $? -eq 2 ] \
+  || fail "xlsx export to the terminal accepted"
 # The demo refuses a class it cannot make before it provisions anything.
 for bad in "--students 0" "--students muitos" "--students" "--turma 3"; do
   "$cli" demo $bad >/dev/null 2>&1; [ $? -eq 2 ] || fail "demo $bad accepted"

@@ -9,6 +9,7 @@
 #include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
 #include "project/ProjectNames.h"
+#include "spreadsheet/SpreadsheetReader.h"
 #include "startup/StartSequence.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
@@ -65,8 +66,8 @@ qint64 nearest(qint64 numerator, qint64 denominator)
     return qint64(std::llround(exact));
 }
 
-// Right answers per sector (ten questions each) from what the student marked; a held sheet has no
-// answers on the card, so none of its questions is right.
+// Right answers per sector (ten questions each) from what the student marked; a question marked
+// twice is wrong.
 Expected expectedFor(const demo::DemoExam& exam, const demo::DemoStudent& student)
 {
     Expected expected;
@@ -78,8 +79,7 @@ Expected expectedFor(const demo::DemoExam& exam, const demo::DemoStudent& studen
         QHash<QString, int> right;
         for (int q = 1; q <= sheet.questions(); ++q) {
             const int position = positionOf(sheet, booklet, q);
-            const bool isRight =
-                !answers.doubtful && answers.marked.at(position - 1) == sheet.rightAt(booklet, position);
+            const bool isRight = answers.marked.at(position - 1) == sheet.rightAt(booklet, position);
             right[sheet.sectors.at(q - 1)] += isRight ? 1 : 0;
             expected.points += isRight ? 1 : 0;
         }
@@ -94,13 +94,6 @@ Expected expectedFor(const demo::DemoExam& exam, const demo::DemoStudent& studen
         expected.subjectTenths.insert(subject.code, nearest(sum, subject.sectors.size()));
     }
     return expected;
-}
-
-// A student whose every sheet was held has no card to grade.
-bool hasCard(const demo::DemoStudent& student)
-{
-    return std::any_of(student.sheets.cbegin(), student.sheets.cend(),
-                       [](const demo::DemoAnswers& answers) { return !answers.doubtful; });
 }
 
 QString valueText(qint64 tenths)
@@ -121,8 +114,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void cleanSheetsBecomeExactCards();
-    void doubtfulSheetsAreHeld();
+    void everySheetBecomesAnExactCard();
+    void doubtfulSheetsAreHeldThenSettled();
     void gradesEqualAnIndependentCount();
     void outputFilesAreWritten();
 
@@ -195,7 +188,9 @@ void TestExamRoad::cleanupTestCase()
         QVERIFY(test::dropInstallation(root(), names()));
 }
 
-void TestExamRoad::cleanSheetsBecomeExactCards()
+// Clean sheets are saved by the batch, held ones by the demo's review: every card holds what the
+// student marked, a question marked twice as "*".
+void TestExamRoad::everySheetBecomesAnExactCard()
 {
     const QString a = project::sheetName(m_exam.name, 1);
     const QString b = project::sheetName(m_exam.name, 2);
@@ -214,21 +209,16 @@ void TestExamRoad::cleanSheetsBecomeExactCards()
         const QStringList card = byNumber.value(student.na);
         for (int s = 0; s < m_exam.sheets.size(); ++s) {
             const demo::DemoAnswers& answers = student.sheets.at(s);
-            const QString read = card.isEmpty() ? QString() : card.at(s + 1).trimmed();
-            if (answers.doubtful) {
-                QVERIFY2(read.isEmpty(), qPrintable(student.na + QStringLiteral(" saved a doubtful sheet")));
-                continue;
-            }
-            QCOMPARE(read, answers.marked);
+            QVERIFY2(!card.isEmpty(), qPrintable(student.na));
+            QCOMPARE(card.at(s + 1).trimmed(), answers.marked);
             ++exact;
         }
-        if (!student.sheets.at(0).doubtful)
-            QCOMPARE(card.at(0).left(1), QString::number(student.booklet));
+        QCOMPARE(card.at(0).left(1), QString::number(student.booklet));
     }
-    QVERIFY(exact > 0);
+    QCOMPARE(exact, int(m_exam.students.size() * m_exam.sheets.size()));
 }
 
-void TestExamRoad::doubtfulSheetsAreHeld()
+void TestExamRoad::doubtfulSheetsAreHeldThenSettled()
 {
     QSet<QString> expected;
     for (const demo::DemoStudent& student : m_exam.students)
@@ -239,6 +229,8 @@ void TestExamRoad::doubtfulSheetsAreHeld()
     for (const demo::HeldSheet& sheet : m_outcome.held) {
         held.insert(sheet.sheet + sheet.number);
         QVERIFY2(!sheet.reason.isEmpty(), qPrintable(sheet.file));
+        QVERIFY2(sheet.settled, qPrintable(sheet.file + QStringLiteral(": ") + sheet.review));
+        QVERIFY2(sheet.review.endsWith(QStringLiteral("cartão gravado")), qPrintable(sheet.review));
     }
     QCOMPARE(held, expected);
 }
@@ -254,8 +246,7 @@ void TestExamRoad::gradesEqualAnIndependentCount()
 
     QHash<QString, Expected> expected;
     for (const demo::DemoStudent& student : m_exam.students)
-        if (hasCard(student))
-            expected.insert(student.na, expectedFor(m_exam, student));
+        expected.insert(student.na, expectedFor(m_exam, student));
     // Ranks run from 100 down: a student's rank follows from how many scored more, over the batch
     // and a tenth of it.
     const qint64 n = expected.size();
@@ -280,19 +271,33 @@ void TestExamRoad::gradesEqualAnIndependentCount()
 
 void TestExamRoad::outputFilesAreWritten()
 {
-    QVERIFY(QFileInfo(m_outcome.spreadsheet).size() > 0);
+    // The student table holds numbers a spreadsheet sums, and no student waits for a sheet.
+    auto sheet = spreadsheet::readSpreadsheet(m_outcome.spreadsheet);
+    QVERIFY2(sheet, qPrintable(sheet.error()));
+    const QStringList header = sheet.value().rows.value(0);
+    const int lpo = int(header.indexOf(QStringLiteral("LPO")));
+    const int pending = int(header.indexOf(QStringLiteral("pendência")));
+    QVERIFY(lpo >= 0 && pending >= 0);
+    QCOMPARE(int(sheet.value().rows.size()), kStudents + 1);
+    for (int row = 1; row < sheet.value().rows.size(); ++row) {
+        bool number = false;
+        sheet.value().cell(row, lpo).toDouble(&number);
+        QVERIFY2(number, qPrintable(sheet.value().cell(row, lpo)));
+        QCOMPARE(sheet.value().cell(row, pending), QString());
+    }
     QFile summary(m_outcome.summary);
     QVERIFY(summary.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(summary.readAll());
     QVERIFY(text.contains(QStringLiteral("Alunos: %1").arg(kStudents)));
-    QVERIFY(text.contains(QStringLiteral("Folhas retidas para revisão: %1").arg(m_outcome.held.size())));
+    QVERIFY(
+        text.contains(QStringLiteral("Folhas retidas para revisão: %1 (revisadas pela demonstração como um "
+                                     "operador, com as respostas conhecidas: %1; ainda retidas: 0)")
+                          .arg(m_outcome.held.size())));
     // Each subject's mean over the class, worked out here from the students' counts.
     for (const demo::DemoSubject& subject : m_exam.subjects) {
         qint64 sum = 0;
         qint64 cards = 0;
         for (const demo::DemoStudent& student : m_exam.students) {
-            if (!hasCard(student))
-                continue;
             sum += expectedFor(m_exam, student).subjectTenths.value(subject.code);
             ++cards;
         }

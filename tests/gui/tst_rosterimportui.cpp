@@ -4,6 +4,7 @@
 #include "memtable/MemTable.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
+#include "roster/ColumnMapDialog.h"
 #include "roster/ImportListPanel.h"
 #include "roster/ImportNumbersPanel.h"
 #include "roster/ImportPreviewGrid.h"
@@ -68,6 +69,8 @@ private slots:
     void stopLeavesRosterAsItWas();
     void switchesFollowSettings();
     void refusedKeyAsksForNoFile();
+    void operatorMapsUnknownHeaders();
+    void mappingDialogStartsFromWhatWasFound();
     void verdictLabelsFilterTheGrid();
     void pastedList();
     void guests_data();
@@ -97,6 +100,10 @@ private:
     std::unique_ptr<VerifyPanel> m_verify;
     QString m_chosen;
     int m_chooserCalls = 0;
+    // The operator's answer in the column mapping, and what the mapping was asked.
+    std::optional<roster::ChosenColumns> m_columns;
+    int m_columnCalls = 0;
+    QString m_columnProblem;
 };
 
 void TestRosterImportUi::initTestCase()
@@ -122,6 +129,15 @@ void TestRosterImportUi::init()
     m_tab->setFileChooser([this] {
         ++m_chooserCalls;
         return m_chosen;
+    });
+    m_columns.reset();
+    m_columnCalls = 0;
+    m_columnProblem.clear();
+    m_tab->setColumnChooser([this](const QStringList&, const QList<roster::RosterColumn>&,
+                                   const roster::ColumnMap&, const QString& problem) {
+        ++m_columnCalls;
+        m_columnProblem = problem;
+        return m_columns;
     });
     m_verify = std::make_unique<VerifyPanel>(*m_module, *m_settings, m_notifier);
     m_notifier.clear();
@@ -330,6 +346,60 @@ void TestRosterImportUi::refusedKeyAsksForNoFile()
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("coluna ngi não localizada"));
     QCOMPARE(m_tab->previewGrid()->rowCount(), 0);
     QVERIFY(!m_tab->confirmButton()->isEnabled());
+}
+
+// A school's sheet whose number column has a header nobody expects: the operator maps it and the
+// sheet is read; a sheet whose headers are all known asks nothing.
+void TestRosterImportUi::operatorMapsUnknownHeaders()
+{
+    fillRoster(kTwoStudents);
+    const QString path = m_dir.filePath(QStringLiteral("escola.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("Cód. Estudante;Aluno(a);Turma\r\n0000003;Carla Dias;9º A\r\n"
+                              "0000004;Davi Souza;9º B\r\n")
+                   .toUtf8());
+    file.close();
+
+    openSheet(path);
+    QCOMPARE(m_columnCalls, 1);
+    QCOMPARE(m_columnProblem, QStringLiteral("coluna na não localizada"));
+    QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("coluna na não localizada"));
+    QCOMPARE(m_tab->previewGrid()->rowCount(), 0);
+
+    m_columns = roster::ChosenColumns{{QStringLiteral("na"), 0}};
+    m_tab->openButton()->click();
+    QCOMPARE(m_columnCalls, 2);
+    QCOMPARE(m_tab->previewGrid()->rowCount(), 2);
+    QVERIFY(m_tab->recognisedLabel()->text().contains(QStringLiteral("na col:0")));
+    QVERIFY(m_tab->recognisedLabel()->text().contains(QStringLiteral("nome col:1")));
+    QVERIFY(m_tab->confirmButton()->isEnabled());
+
+    openSheet(writeSheet(QStringLiteral("csv")));
+    QCOMPARE(m_columnCalls, 2);
+}
+
+void TestRosterImportUi::mappingDialogStartsFromWhatWasFound()
+{
+    const QStringList header{QStringLiteral("Código"), QStringLiteral("Nome do Aluno"),
+                             QStringLiteral("Série")};
+    const QList<roster::RosterColumn> roster{{QStringLiteral("a"), 1, true},
+                                             {QStringLiteral("nome"), 50, true},
+                                             {QStringLiteral("na"), 10, true},
+                                             {QStringLiteral("gr"), 3, true}};
+    const roster::ColumnMap found = roster::matchColumns(header, roster, roster::ImportKey::Na);
+    ColumnMapDialog dialog(header, roster, found, QStringLiteral("coluna na não localizada"));
+    QVERIFY(!dialog.chooser(QStringLiteral("a")));
+    QCOMPARE(dialog.chooser(QStringLiteral("nome"))->currentData().toInt(), 1);
+    QCOMPARE(dialog.chooser(QStringLiteral("gr"))->currentData().toInt(), 2);
+    QCOMPARE(dialog.chooser(QStringLiteral("na"))->currentData().toInt(), -1);
+    QComboBox* number = dialog.chooser(QStringLiteral("na"));
+    number->setCurrentIndex(number->findData(0));
+    QCOMPARE(number->currentText(), QStringLiteral("A: Código"));
+    const roster::ChosenColumns chosen = dialog.chosen();
+    QCOMPARE(chosen.value(QStringLiteral("na")), 0);
+    QCOMPARE(chosen.value(QStringLiteral("nome")), 1);
+    QVERIFY(!chosen.contains(QStringLiteral("a")));
 }
 
 void TestRosterImportUi::verdictLabelsFilterTheGrid()

@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+
 namespace corvela::demo {
 
 namespace {
@@ -68,7 +70,81 @@ Status rebuildRule(const DemoServices& services, const project::SheetSet& sheets
         .gravaRegraEPontos(projr, rebuilt.rules, rules::calculaPontos(rebuilt.rules));
 }
 
+// The first of the code's first two letters and a digit, then its first letter and two digits,
+// that `fits`.
+QString fittingCode(const QString& code, const std::function<bool(const QString&)>& fits)
+{
+    for (int n = 1; n <= 9; ++n)
+        if (const QString candidate = code.left(2) + QString::number(n); fits(candidate))
+            return candidate;
+    for (int n = 10; n <= 99; ++n)
+        if (const QString candidate = code.left(1) + QString::number(n); fits(candidate))
+            return candidate;
+    return code; // a hundred codes of one letter taken: the loader says which one clashes
+}
+
 } // namespace
+
+void fitDemoCodes(DemoExam& exam, const QList<subjects::SubjectRow>& catalogue)
+{
+    QHash<QString, QString> subjectNames; // codM -> nome
+    QHash<QString, QString> sectorOwners; // codS without "_" -> codM
+    QHash<QString, QString> sectorNames;  // codS without "_" -> nomecurto
+    QSet<QString> used;
+    for (const subjects::SubjectRow& row : catalogue) {
+        if (row.isSubject()) {
+            subjectNames.insert(row.codM, row.nome);
+            used.insert(row.codM);
+        } else {
+            const QString sector = row.codS.endsWith(u'_') ? row.codS.chopped(1) : row.codS;
+            sectorOwners.insert(sector, row.codM);
+            sectorNames.insert(sector, row.nomecurto);
+            used.insert(sector);
+        }
+    }
+    QSet<QString> chosen;
+    QHash<QString, QString> renamedSectors; // old code + "_" -> new code + "_"
+    for (DemoSubject& subject : exam.subjects) {
+        // A code an earlier demo made for the same subject is the demo's own.
+        const auto subjectFits = [&](const QString& code) {
+            // Every subject has a sector of its own code; another subject's sector may not clash.
+            return !chosen.contains(code) && sectorOwners.value(code, code) == code &&
+                   (!used.contains(code) || subjectNames.value(code) == subject.name);
+        };
+        if (!subjectFits(subject.code))
+            subject.code = fittingCode(subject.code, subjectFits);
+        chosen.insert(subject.code);
+        for (DemoSector& sector : subject.sectors) {
+            const auto sectorFits = [&](const QString& code) {
+                if (chosen.contains(code))
+                    return false;
+                if (!sectorOwners.contains(code))
+                    return !used.contains(code);
+                return sectorOwners.value(code) == subject.code &&
+                       sectorNames.value(code) == sector.shortName;
+            };
+            const QString fitted =
+                sectorFits(sector.code) ? sector.code : fittingCode(sector.code, sectorFits);
+            if (fitted != sector.code)
+                renamedSectors.insert(sector.code + u'_', fitted + u'_');
+            sector.code = fitted;
+            chosen.insert(fitted);
+        }
+    }
+    for (DemoSheet& sheet : exam.sheets)
+        for (QString& sector : sheet.sectors)
+            sector = renamedSectors.value(sector, sector);
+}
+
+Status fitDemoCodes(const DemoServices& services, DemoExam& exam)
+{
+    auto rows = subjects::SubjectCatalogue(services.module, services.notifier)
+                    .abreMateria(subjects::SubjectCatalogue::Listing::Full);
+    if (!rows)
+        return Status::failure(rows.error());
+    fitDemoCodes(exam, rows.value());
+    return Status::success();
+}
 
 Result<QString> freeDemoName(const DemoServices& services)
 {

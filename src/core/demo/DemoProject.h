@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "demo/DemoServices.h"
+#include "subjects/SubjectRow.h"
 
 #include <QString>
 
@@ -11,6 +12,14 @@ struct DemoExam;
 
 // The first of "Demo01" .. "Demo99" that the client's catalogue does not have.
 Result<QString> freeDemoName(const DemoServices& services);
+
+// Gives the exam's subjects and sectors codes that do not clash with the catalogue: a subject code
+// is kept when it is free or an earlier demo made it (same name), a sector code when it is free or
+// already the same subject's; any other takes the first free code made of its first letters and a
+// digit. The questions follow their sectors' new codes.
+void fitDemoCodes(DemoExam& exam, const QList<subjects::SubjectRow>& catalogue);
+// The same against the installation's subject catalogue.
+Status fitDemoCodes(const DemoServices& services, DemoExam& exam);
 
 // Makes the exam's project as a coordinator would: the project with its sheets, keys, booklets,
 // subjects and roster, every question allotted to its sector, and the rule sheet rebuilt from the

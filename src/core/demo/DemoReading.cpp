@@ -5,6 +5,8 @@
 #include "project/OpenedProject.h"
 #include "project/ProjectNames.h"
 #include "reading/queue/ImageList.h"
+#include "reading/review/AnswerTyping.h"
+#include "reading/review/QuestionReview.h"
 #include "reading/session/ReadingSession.h"
 #include "roster/RosterOpening.h"
 
@@ -64,11 +66,64 @@ Result<reading::ModuleStart> moduleStart(const DemoServices& services, const QSt
     return start;
 }
 
+QString counted(int n, const QString& one, const QString& many)
+{
+    return QString::number(n) + u' ' + (n == 1 ? one : many);
+}
+
+// The review panel's work on one held sheet: the sheet is read again, put right from the paper and
+// saved. Gives what was done.
+Result<QString> settle(reading::ReadingSession& session, int row, const KnownSheet& known)
+{
+    auto read = session.verify(row);
+    if (!read)
+        return Result<QString>::failure(read.error());
+    reading::SheetReading* sheet = session.current();
+    if (!sheet || sheet->imageError)
+        return Result<QString>::failure(QStringLiteral("imagem não lida: ") + read.value().message);
+    QStringList done;
+    if (!sheet->student.found || sheet->student.number != known.number) {
+        if (!session.lookUp(known.number).found)
+            return Result<QString>::failure(QStringLiteral("número fora do cadastro: ") + known.number);
+        done << QStringLiteral("número digitado");
+    }
+    if (known.booklet > 0 && sheet->marks.booklet != QString::number(known.booklet)) {
+        sheet->marks.booklet = QString::number(known.booklet);
+        done << QStringLiteral("caderno digitado");
+    }
+    int typed = 0;
+    int accepted = 0;
+    for (int q = 1; q <= qMin(known.marked.size(), sheet->marks.answers.size()); ++q) {
+        const QChar marked = known.marked.at(q - 1);
+        if (marked == u'*') {
+            // Two letters marked: the reviewer sees it on the paper and keeps the reading.
+            if (reading::questionErrorRow(sheet->student.errors, q) >= 0)
+                ++accepted;
+            continue;
+        }
+        if (sheet->marks.answers.at(q - 1) != marked &&
+            reading::typeAnswer(sheet->marks, int(q), marked).accepted)
+            ++typed;
+    }
+    // Every doubt left has been looked at against the paper.
+    while (!sheet->student.errors.isEmpty())
+        reading::marcaMarca(sheet->student.errors, sheet->letters, 0);
+    if (typed > 0)
+        done << counted(typed, QStringLiteral("letra corrigida"), QStringLiteral("letras corrigidas"));
+    if (accepted > 0)
+        done << counted(accepted, QStringLiteral("rasura aceita"), QStringLiteral("rasuras aceitas"));
+    auto saved = session.saveCard();
+    if (!saved)
+        return Result<QString>::failure(saved.error());
+    done << QStringLiteral("cartão gravado");
+    return done.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 Result<FolderReading> readSheetFolder(const DemoServices& services, const QString& projr, int sheet,
                                       const QString& folder, const StepProgress& progress,
-                                      const std::atomic<bool>& stop)
+                                      const std::atomic<bool>& stop, const KnownSheets& known)
 {
     auto start = moduleStart(services, projr, sheet);
     if (!start)
@@ -91,6 +146,7 @@ Result<FolderReading> readSheetFolder(const DemoServices& services, const QStrin
             progress(p.count, p.total);
     });
     const MemTable& list = session.list()->table();
+    QList<int> heldRows;
     for (int row = 0; row < list.rowCount(); ++row) {
         if (list.text(row, u"ja") != u"n")
             continue;
@@ -98,6 +154,24 @@ Result<FolderReading> readSheetFolder(const DemoServices& services, const QStrin
         const QString student = list.text(row, u"numero").trimmed();
         reading.held.append({letter, list.text(row, u"nome"), student.section(u'_', -1),
                              student.section(u'_', 0, -2), heldReason(list, row)});
+        heldRows << row;
+    }
+    if (!known || stop.load())
+        return reading;
+    for (int i = 0; i < heldRows.size(); ++i) {
+        HeldSheet& held = reading.held[i];
+        const std::optional<KnownSheet> paper = known(held.file);
+        if (!paper) {
+            held.review = QStringLiteral("folha desconhecida");
+            continue;
+        }
+        auto settled = settle(session, heldRows.at(i), *paper);
+        held.settled = bool(settled);
+        held.review = settled ? settled.value() : settled.error();
+        if (held.number.isEmpty() || held.number != paper->number) {
+            held.number = paper->number;
+            held.name = paper->name;
+        }
     }
     return reading;
 }

@@ -2,6 +2,7 @@
 
 #include "correction/ExactRound.h"
 #include "correction/GradeProject.h"
+#include "correction/ResultExport.h"
 #include "correction/ResultTables.h"
 #include "correction/ValueText.h"
 #include "data/TableFile.h"
@@ -13,8 +14,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace corvela::demo {
 
@@ -77,12 +82,18 @@ QString summaryText(const DemoOutcome& outcome, const DemoExam& exam)
     text += QStringLiteral("Alunos: %1\n").arg(outcome.students);
     text += QStringLiteral("Imagens lidas: %1\n").arg(outcome.images);
     text += QStringLiteral("Cartões corrigidos: %1\n").arg(outcome.cards);
-    text += QStringLiteral("Folhas retidas para revisão: %1\n").arg(outcome.held.size());
+    const qsizetype settled = std::count_if(outcome.held.cbegin(), outcome.held.cend(),
+                                            [](const HeldSheet& h) { return h.settled; });
+    text += QStringLiteral("Folhas retidas para revisão: %1 (revisadas pela demonstração como um operador, "
+                           "com as respostas conhecidas: %2; ainda retidas: %3)\n")
+                .arg(outcome.held.size())
+                .arg(settled)
+                .arg(outcome.held.size() - settled);
     for (const HeldSheet& held : outcome.held)
-        text += QStringLiteral("  folha %1  %2  %3 %4  %5\n")
+        text += QStringLiteral("  folha %1  %2  %3 %4  %5 -> %6\n")
                     .arg(held.sheet)
                     .arg(held.file, held.number.isEmpty() ? QStringLiteral("?") : held.number, held.name,
-                         held.reason);
+                         held.reason, held.review);
     text += QStringLiteral("Média por matéria:\n");
     for (const SubjectMean& mean : outcome.means)
         text += QStringLiteral("  %1  %2  %3\n")
@@ -101,23 +112,50 @@ Status writeFile(const QString& path, const QByteArray& bytes)
 // The student table of the correction as a spreadsheet, and the summary beside it.
 Status writeResults(DemoOutcome& outcome, const DemoExam& exam, const QString& out)
 {
-    auto db = correction::openResultTables(kResultsConnection, outcome.projectFolder, outcome.projr,
-                                           {correction::ResultTable::Students});
-    if (!db)
-        return Status::failure(db.error());
-    QSqlQuery query(db.value());
-    if (!query.exec(QStringLiteral("select * from \"%1_resu\"").arg(outcome.projr)))
-        return Status::failure(query.lastError().text());
-    auto students = data::tableOfQuery(query);
-    if (!students)
-        return Status::failure(students.error());
-    outcome.cards = students.value().rowCount();
-    outcome.means = subjectMeans(students.value(), exam);
-    outcome.spreadsheet = out + u'/' + outcome.projr + QStringLiteral("_alunos.xlsx");
-    if (Status written = spreadsheet::writeXlsx(students.value(), outcome.spreadsheet); !written)
+    Status written = Status::success();
+    {
+        auto db = correction::openResultTables(kResultsConnection, outcome.projectFolder, outcome.projr,
+                                               {correction::ResultTable::Students});
+        if (!db)
+            return Status::failure(db.error());
+        QSqlQuery query(db.value());
+        if (!query.exec(QStringLiteral("select * from \"%1_resu\"").arg(outcome.projr)))
+            return Status::failure(query.lastError().text());
+        auto students = data::tableOfQuery(query);
+        if (!students)
+            return Status::failure(students.error());
+        outcome.cards = students.value().rowCount();
+        outcome.means = subjectMeans(students.value(), exam);
+        auto sheet = correction::peopleTable(db.value(), outcome.projr, correction::ResultTable::Students);
+        if (!sheet)
+            return Status::failure(sheet.error());
+        outcome.spreadsheet = out + u'/' + outcome.projr + QStringLiteral("_alunos.xlsx");
+        written = spreadsheet::writeXlsxSheet(sheet.value(), outcome.spreadsheet, QStringLiteral("Alunos"));
+    }
+    QSqlDatabase::removeDatabase(kResultsConnection);
+    if (!written)
         return written;
     outcome.summary = out + QStringLiteral("/resumo.txt");
     return writeFile(outcome.summary, summaryText(outcome, exam).toUtf8());
+}
+
+// The reviewer's paper: the page a scan was made of names its student, and the student's answers.
+KnownSheets knownSheets(const DemoExam& exam, int sheetIndex, const QStringList& pageStudents)
+{
+    QHash<QString, const DemoStudent*> byFile;
+    const QChar letter = exam.sheets.at(sheetIndex).letter;
+    for (int page = 0; page < pageStudents.size(); ++page)
+        for (const DemoStudent& student : exam.students)
+            if (student.na == pageStudents.at(page))
+                byFile.insert(scanName(letter, page + 1), &student);
+    const bool booklets = !exam.sheets.at(sheetIndex).booklets.isEmpty();
+    return [byFile, sheetIndex, booklets](const QString& file) -> std::optional<KnownSheet> {
+        const DemoStudent* student = byFile.value(file);
+        if (!student)
+            return std::nullopt;
+        return KnownSheet{student->na, student->nome, booklets ? student->booklet : 0,
+                          student->sheets.at(sheetIndex).marked};
+    };
 }
 
 } // namespace
@@ -168,7 +206,8 @@ Result<DemoOutcome> runDemo(const DemoServices& services, const DemoExam& exam, 
             });
         if (done)
             done = steps.run(QStringLiteral("Leitura da folha ") + letter, [&]() -> Status {
-                auto read = readSheetFolder(services, outcome.projr, s + 1, scans, observer.progress, stop);
+                auto read = readSheetFolder(services, outcome.projr, s + 1, scans, observer.progress, stop,
+                                            knownSheets(exam, s, pages));
                 if (!read)
                     return Status::failure(read.error());
                 outcome.held += read.value().held;

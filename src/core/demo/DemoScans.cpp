@@ -98,6 +98,11 @@ Result<QStringList> printDemoSheets(const DemoServices& services, const QString&
     return printed.value().students;
 }
 
+QString scanName(QChar letter, int page)
+{
+    return QStringLiteral("%1_%2.jpg").arg(letter).arg(page, 5, 10, QLatin1Char('0'));
+}
+
 Result<int> scanMarkedSheets(const QString& pdf, const QStringList& pageStudents, const DemoExam& exam,
                              int sheetIndex, const QString& folder, const StepProgress& progress,
                              const std::atomic<bool>& stop)
@@ -152,9 +157,8 @@ Result<int> scanMarkedSheets(const QString& pdf, const QStringList& pageStudents
             failed = Status::failure(image.error());
             break;
         }
-        ScanJob job{
-            std::move(image).value(), &sheet, student, &student->sheets.at(sheetIndex),
-            folder + QStringLiteral("/%1_%2.jpg").arg(sheet.letter).arg(page + 1, 5, 10, QLatin1Char('0'))};
+        ScanJob job{std::move(image).value(), &sheet, student, &student->sheets.at(sheetIndex),
+                    folder + u'/' + scanName(sheet.letter, page + 1)};
         pending.push_back(std::async(std::launch::async, markAndScan, std::move(job), layout.value(), round));
         if (int(pending.size()) >= inFlight)
             collect();

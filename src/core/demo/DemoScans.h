@@ -17,6 +17,9 @@ struct DemoExam;
 Result<QStringList> printDemoSheets(const DemoServices& services, const QString& projr, const DemoExam& exam,
                                     int sheetIndex, const QString& pdf);
 
+// The scan's file name of a page (from 1) of a sheet: "<letter>_<page>.jpg".
+QString scanName(QChar letter, int page);
+
 // Renders the printed pages at scanner resolution, marks each as its student answered (the booklet
 // too, on a sheet with booklets) and writes it into `folder` as the scanner or the phone delivers
 // it: "<letter>_<page>.jpg". Gives the number of images written. Pages of a student the exam does

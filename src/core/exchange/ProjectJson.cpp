@@ -36,15 +36,12 @@ void tell(const Progress& progress, const QString& step)
 
 Status refuseExisting(project::Catalogue& catalogue, const QString& name)
 {
-    project::CatalogueFilter everyProject;
-    everyProject.all = true;
-    auto rows = catalogue.procura(name, everyProject);
-    if (!rows)
-        return Status::failure(rows.error());
-    for (const project::CatalogueRow& row : rows.value())
-        if (row.proj.compare(name, Qt::CaseInsensitive) == 0)
-            return Status::failure(QStringLiteral("name: o projeto ") + row.proj +
-                                   QStringLiteral(" já existe (") + row.projr + u')');
+    auto same = catalogue.findName(name);
+    if (!same)
+        return Status::failure(same.error());
+    if (same.value())
+        return Status::failure(QStringLiteral("name: o projeto ") + same.value()->proj +
+                               QStringLiteral(" já existe (") + same.value()->projr + u')');
     return Status::success();
 }
 

@@ -130,6 +130,18 @@ Result<std::optional<CatalogueRow>> Catalogue::find(const QString& projr)
     return std::optional<CatalogueRow>(rows.value().first());
 }
 
+Result<std::optional<CatalogueRow>> Catalogue::findName(const QString& name)
+{
+    using Answer = Result<std::optional<CatalogueRow>>;
+    auto rows = run(
+        {QStringLiteral(" where lower(proj)=lower(?)"), {name.trimmed()}, QStringLiteral(" order by id")});
+    if (!rows)
+        return Answer::failure(rows.error());
+    if (rows.value().isEmpty())
+        return std::optional<CatalogueRow>();
+    return std::optional<CatalogueRow>(rows.value().first());
+}
+
 Status Catalogue::toggleMark(int id)
 {
     auto answer = m_module.exec(data::Role::Data,
@@ -268,6 +280,11 @@ Result<CatalogueRow> Catalogue::insere(const ProjectForm& form)
     if (!fields)
         return Answer::failure(refuse(fields.error(), 3000));
     const ProjectFields& f = fields.value();
+    auto same = findName(f.proj);
+    if (!same)
+        return Answer::failure(refuse(same.error(), 3000));
+    if (same.value())
+        return Answer::failure(refuse(QStringLiteral("já existe o projeto ") + same.value()->proj, 3000));
 
     // The reference name ends in the id, which only the insert gives.
     auto inserted =

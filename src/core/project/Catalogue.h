@@ -44,6 +44,8 @@ public:
     // The distinct non-blank groups, for the group choosers.
     Result<QStringList> grupos();
     Result<std::optional<CatalogueRow>> find(const QString& projr);
+    // The project whose name equals `name` whatever the case ("Simul9A" and "simul9a" are one name).
+    Result<std::optional<CatalogueRow>> findName(const QString& name);
 
     // Space: "x" <-> empty. F1: active <-> inactive.
     Status toggleMark(int id);
@@ -60,7 +62,8 @@ public:
     // `qta` of every project whose batch table exists := its number of cards.
     Result<int> countCards();
 
-    // "Grava" of the editor. A refused form is shown (red, 3 s) and returned as the failure.
+    // "Grava" of the editor. A refused form is shown (red, 3 s) and returned as the failure; so is a
+    // name the catalogue already has in any case.
     Result<CatalogueRow> novo(const ProjectForm& form);
     // The same row written inside the caller's open transaction of the data connection, so that
     // it becomes visible only with what the caller writes after it.

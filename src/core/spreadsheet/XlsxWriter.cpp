@@ -34,8 +34,10 @@ Formats addFormats(lxw_workbook* book)
     Formats f{workbook_add_format(book), workbook_add_format(book), workbook_add_format(book),
               workbook_add_format(book)};
     format_set_bold(f.heading);
-    format_set_num_format(f.whole, "#,###,##0");
-    format_set_num_format(f.real, "#,###,##0.00");
+    format_set_num_format(f.whole, "#,##0");
+    // One decimal at least, and up to three when the value has them: 52.2 shows as 52,2 and
+    // 7.25 as 7,25 under a Brazilian locale.
+    format_set_num_format(f.real, "#,##0.0##");
     format_set_num_format(f.date, "dd/mm/yyyy");
     return f;
 }
@@ -53,7 +55,7 @@ lxw_error writeValue(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, Fiel
         const double number = value.toDouble();
         if (!std::isfinite(number))
             return LXW_NO_ERROR;
-        shown = QString::number(number, 'f', 2).size() * 4 / 3;
+        shown = QString::number(number, 'f', 3).size() * 4 / 3;
         return worksheet_write_number(sheet, row, column, number, formats.real);
     }
     case FieldType::Boolean:
@@ -107,6 +109,7 @@ lxw_error writeSheet(lxw_worksheet* sheet, const MemTable& table, const Formats&
     for (int c = 0; c < fields.size(); ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMin(double(widths[c]) + 1, maxColumnWidth),
                              nullptr);
+    worksheet_freeze_panes(sheet, 1, 0);
     return LXW_NO_ERROR;
 }
 
@@ -117,8 +120,12 @@ QString failed(const QString& path, const QString& why)
 
 } // namespace
 
-Status writeXlsx(const MemTable& table, const QString& path)
+Status writeXlsxSheet(const MemTable& table, const QString& path, const QString& sheetName)
 {
+    // Sheet names are at most 31 characters and cannot hold []:*?/\ .
+    QString name = sheetName.isEmpty() ? QStringLiteral("Planilha1") : sheetName.left(31);
+    for (const QChar refused : QStringLiteral("[]:*?/\\"))
+        name.replace(refused, u'_');
     if (table.rowCount() >= maxRows || table.fieldCount() > maxColumns)
         return Status::failure(failed(path, QStringLiteral("tabela grande demais para uma planilha")));
 
@@ -131,8 +138,9 @@ Status writeXlsx(const MemTable& table, const QString& path)
     lxw_workbook* book = workbook_new(tempName.constData());
     if (!book)
         return Status::failure(failed(path, QStringLiteral("sem memória")));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet 1");
-    const lxw_error written = writeSheet(sheet, table, addFormats(book));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, name.toUtf8().constData());
+    const lxw_error written =
+        sheet ? writeSheet(sheet, table, addFormats(book)) : LXW_ERROR_INVALID_SHEETNAME_CHARACTER;
     // Closing also frees the workbook, so it runs even when a value could not be written.
     const lxw_error closed = workbook_close(book);
     const lxw_error error = written ? written : closed;
@@ -147,6 +155,11 @@ Status writeXlsx(const MemTable& table, const QString& path)
         return Status::failure(failed(path, why));
     }
     return Status::success();
+}
+
+Status writeXlsx(const MemTable& table, const QString& path)
+{
+    return writeXlsxSheet(table, path, QString());
 }
 
 } // namespace corvela::spreadsheet

@@ -1,7 +1,9 @@
 #include "roster/ImportTab.h"
 
+#include "data/SqlNames.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
+#include "roster/ColumnMapDialog.h"
 #include "roster/ImportListPanel.h"
 #include "roster/ImportNumbersPanel.h"
 #include "roster/ImportPreviewGrid.h"
@@ -57,6 +59,14 @@ ImportTab::ImportTab(data::DataModule& module, Settings& settings, Notifier& not
         return QFileDialog::getOpenFileName(this, QStringLiteral("Abre planilha"),
                                             QCoreApplication::applicationDirPath(),
                                             QStringLiteral("planilhas (*.xlsx *.xls *.csv *.txt)"));
+    };
+    m_chooseColumns = [this](const QStringList& header, const QList<roster::RosterColumn>& roster,
+                             const roster::ColumnMap& found,
+                             const QString& problem) -> std::optional<roster::ChosenColumns> {
+        ColumnMapDialog dialog(header, roster, found, problem, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.chosen();
     };
     m_recognised->setWordWrap(true);
     m_digitErrors->setText(roster::DigitErrorLabel);
@@ -189,6 +199,9 @@ void ImportTab::abreXls()
         m_notifier.aviso(sheet.error(), notice::red, 3000);
         return;
     }
+    m_options.chosenColumns.clear();
+    if (!chooseColumns(sheet.value().rows.value(0)))
+        return;
     QElapsedTimer clock;
     clock.start();
     const auto reading = [this, &clock](int done, int) {
@@ -204,6 +217,36 @@ void ImportTab::abreXls()
         return;
     }
     showPreview(preview.value());
+}
+
+bool ImportTab::chooseColumns(const QStringList& header)
+{
+    auto table = data::tableName(m_target.table);
+    auto roster = table ? roster::rosterColumns(m_module, table.value())
+                        : Result<QList<roster::RosterColumn>>::failure(table.error());
+    if (!roster)
+        return true; // the preview says why the roster cannot be read
+    const roster::ColumnMap found = roster::matchColumns(header, roster.value(), m_options.key);
+    const QString key = roster::keyField(m_options.key);
+    QStringList missing;
+    for (const QString& field : {key, QStringLiteral("nome")})
+        if (!found.has(field))
+            missing << field;
+    if (missing.isEmpty())
+        return true;
+    const QString problem = (missing.size() == 1 ? QStringLiteral("coluna ") : QStringLiteral("colunas ")) +
+                            missing.join(QStringLiteral(", ")) + QStringLiteral(" não localizada") +
+                            (missing.size() == 1 ? QString() : QStringLiteral("s"));
+    const auto chosen =
+        m_chooseColumns ? m_chooseColumns(header, roster.value(), found, problem) : std::nullopt;
+    if (chosen) {
+        m_options.chosenColumns = *chosen;
+        return true;
+    }
+    if (found.has(key))
+        return true;
+    m_notifier.aviso(problem, notice::red, 3000);
+    return false;
 }
 
 void ImportTab::showPreview(const roster::ImportPreview& preview)

@@ -33,12 +33,18 @@ class ImportTab : public QWidget
 public:
     // The spreadsheet to open (.xlsx, .xls, .csv, .txt), or empty when cancelled.
     using FileChooser = std::function<QString()>;
+    // The operator's columns for a sheet whose headers left the key or the name unfound: given the
+    // header, the roster's columns, what was found and the problem; nothing when cancelled.
+    using ColumnChooser = std::function<std::optional<roster::ChosenColumns>(
+        const QStringList& header, const QList<roster::RosterColumn>& roster, const roster::ColumnMap& found,
+        const QString& problem)>;
 
     ImportTab(data::DataModule& module, Settings& settings, Notifier& notifier, QWidget* parent = nullptr);
 
     // The open roster; a preview of another roster is dropped.
     void setTarget(const roster::RosterTarget& target);
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setColumnChooser(ColumnChooser chooser) { m_chooseColumns = std::move(chooser); }
 
     QPushButton* keyButton() const { return m_key; }
     QCheckBox* checkDigitsSwitch() const { return m_checkDigits; }
@@ -72,6 +78,9 @@ private:
     void optionsChanged();
     void cycleKey();
     void abreXls();
+    // Lets the operator map the sheet's columns when the key or the name is not recognised; false
+    // when the sheet cannot be read without the key.
+    bool chooseColumns(const QStringList& header);
     void showPreview(const roster::ImportPreview& preview);
     void clearPreview();
     void filterBy(QPushButton* label, const std::function<void()>& narrow);
@@ -86,6 +95,7 @@ private:
     roster::RosterTarget m_target;
     roster::ImportOptions m_options;
     FileChooser m_chooseFile;
+    ColumnChooser m_chooseColumns;
     std::optional<roster::ImportPreview> m_preview;
     bool m_stopRequested = false;
     bool m_sheetHasNgi = false;

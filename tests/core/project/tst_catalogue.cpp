@@ -141,11 +141,10 @@ void TestCatalogue::referenceNameEndsInId()
     QCOMPARE(first.value().id, 57);
     QCOMPARE(first.value().projr, QStringLiteral("Prova01_57"));
 
-    auto second = m_catalogue->novo(form(QStringLiteral("Prova01")));
+    auto second = m_catalogue->novo(form(QStringLiteral("Prova02")));
     QVERIFY2(second, qPrintable(second.error()));
-    QCOMPARE(second.value().proj, QStringLiteral("Prova01"));
-    QVERIFY(second.value().projr != first.value().projr);
-    QCOMPARE(second.value().projr, QStringLiteral("Prova01_%1").arg(second.value().id));
+    QCOMPARE(second.value().proj, QStringLiteral("Prova02"));
+    QCOMPARE(second.value().projr, QStringLiteral("Prova02_%1").arg(second.value().id));
 }
 
 void TestCatalogue::createWritesTheForm()
@@ -218,6 +217,13 @@ void TestCatalogue::editorChecks_data()
     QTest::newRow("9 characters") << false << "1" << y << a << "provas123" << c
                                   << "Nome projeto não válido,tem erro!";
     QTest::newRow("_prova1") << false << "1" << y << a << "_prova1" << c << "";
+    // A name the catalogue has ("Antes") is one name whatever its case.
+    QTest::newRow("same name") << false << "1" << y << a << "Antes" << c << "já existe o projeto Antes";
+    QTest::newRow("same name lower case")
+        << false << "1" << y << a << "antes" << c << "já existe o projeto Antes";
+    QTest::newRow("same name upper case, spaced")
+        << false << "1" << y << a << " ANTES " << c << "já existe o projeto Antes";
+    QTest::newRow("longer name") << false << "1" << y << a << "Antes2" << c << "";
     QTest::newRow("empty roster") << false << "1" << y << a << "prova"
                                   << ""
                                   << "nome cadastro?";

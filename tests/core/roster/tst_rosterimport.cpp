@@ -11,6 +11,8 @@
 #include "roster/import/NextNumber.h"
 #include "roster/import/PastedList.h"
 #include "spreadsheet/SheetData.h"
+#include "spreadsheet/SpreadsheetReader.h"
+#include "spreadsheet/XlsxWriter.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -84,6 +86,7 @@ private slots:
     void previewCounts();
     void keyByCpfOrNgi();
     void missingKeyColumnChangesNothing();
+    void schoolSpreadsheetImports();
     void confirmWritesThePreview();
     void sheetWithoutNumbersIsNumbered();
     void failedWriteChangesNothing_data();
@@ -184,37 +187,73 @@ void TestRosterImport::columnMap_data()
 {
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("chosen");         // the operator's choices, "field=column;..."
     QTest::addColumn<QStringList>("recognised"); // empty: refused
     QTest::newRow("key in column A") << QStringList{QStringLiteral("na"), QStringLiteral("nome")}
-                                     << int(ImportKey::Na)
+                                     << int(ImportKey::Na) << QString()
                                      << QStringList{QStringLiteral("na col:0"), QStringLiteral("nome col:1")};
     QTest::newRow("key first, headers trimmed")
         << QStringList{QStringLiteral(" Nome "), QStringLiteral("x"), QStringLiteral("CPF"),
                        QStringLiteral("na")}
-        << int(ImportKey::Cpf)
+        << int(ImportKey::Cpf) << QString()
         << QStringList{QStringLiteral("cpf col:2"), QStringLiteral("nome col:0"), QStringLiteral("na col:3")};
     QTest::newRow("missing key") << QStringList{QStringLiteral("nome"), QStringLiteral("cpf")}
-                                 << int(ImportKey::Na) << QStringList{};
+                                 << int(ImportKey::Na) << QString() << QStringList{};
     QStringList wide(26, QStringLiteral("x"));
     wide << QStringLiteral("na");
-    QTest::newRow("key past column Z") << wide << int(ImportKey::Na) << QStringList{};
+    QTest::newRow("key past column Z") << wide << int(ImportKey::Na) << QString() << QStringList{};
+    // A school's own sheet, as its secretary keeps it.
+    QTest::newRow("school headers") << QStringList{QStringLiteral("Nome do(a) Aluno(a)"),
+                                                   QStringLiteral("Nº Matrícula"),
+                                                   QStringLiteral("Turma"),
+                                                   QStringLiteral("Série"),
+                                                   QStringLiteral("Unidade"),
+                                                   QStringLiteral("Número")}
+                                    << int(ImportKey::Na) << QString()
+                                    << QStringList{
+                                           QStringLiteral("na col:1"),     QStringLiteral("nome col:0"),
+                                           QStringLiteral("numero col:5"), QStringLiteral("fr col:4"),
+                                           QStringLiteral("gr col:3"),     QStringLiteral("turma col:2")};
+    QTest::newRow("case, accents and spaces vary")
+        << QStringList{QStringLiteral("  ALUNO "), QStringLiteral("MATRICULA"), QStringLiteral("SÉRIE/ANO"),
+                       QStringLiteral("Letra  da Turma")}
+        << int(ImportKey::Na) << QString()
+        << QStringList{QStringLiteral("na col:1"), QStringLiteral("nome col:0"), QStringLiteral("gr col:2"),
+                       QStringLiteral("sl col:3")};
+    QTest::newRow("a column's own name before a usual one")
+        << QStringList{QStringLiteral("Matrícula"), QStringLiteral("NA")} << int(ImportKey::Na) << QString()
+        << QStringList{QStringLiteral("na col:1")};
+    QTest::newRow("school sheet without the key")
+        << QStringList{QStringLiteral("Nome"), QStringLiteral("Código")} << int(ImportKey::Na) << QString()
+        << QStringList{};
+    QTest::newRow("operator maps the key")
+        << QStringList{QStringLiteral("Código"), QStringLiteral("Nome")} << int(ImportKey::Na)
+        << QStringLiteral("na=0") << QStringList{QStringLiteral("na col:0"), QStringLiteral("nome col:1")};
+    QTest::newRow("operator's choice over the headers")
+        << QStringList{QStringLiteral("Matrícula"), QStringLiteral("Nome"), QStringLiteral("RM")}
+        << int(ImportKey::Na) << QStringLiteral("na=2;nome=-1") << QStringList{QStringLiteral("na col:2")};
 }
 
 void TestRosterImport::columnMap()
 {
     QFETCH(QStringList, header);
     QFETCH(int, key);
+    QFETCH(QString, chosen);
     QFETCH(QStringList, recognised);
-    const QList<RosterColumn> roster{{QStringLiteral("nome"), 50, true},
-                                     {QStringLiteral("na"), 10, true},
-                                     {QStringLiteral("cpf"), 15, true}};
-    auto map = mapColumns(header, roster, ImportKey(key));
+    const QList<RosterColumn> roster{{QStringLiteral("nome"), 50, true}, {QStringLiteral("na"), 10, true},
+                                     {QStringLiteral("cpf"), 15, true},  {QStringLiteral("numero"), 15, true},
+                                     {QStringLiteral("fr"), 4, true},    {QStringLiteral("gr"), 3, true},
+                                     {QStringLiteral("sl"), 1, true},    {QStringLiteral("turma"), 20, true}};
+    ChosenColumns choices;
+    for (const QString& choice : chosen.split(u';', Qt::SkipEmptyParts))
+        choices.insert(choice.section(u'=', 0, 0), choice.section(u'=', 1).toInt());
+    auto map = mapColumns(header, roster, ImportKey(key), choices);
     if (recognised.isEmpty()) {
         QVERIFY(!map);
         QCOMPARE(map.error(), QStringLiteral("coluna %1 não localizada").arg(keyField(ImportKey(key))));
         return;
     }
-    QVERIFY(map);
+    QVERIFY2(map, qPrintable(map.error()));
     QCOMPARE(map.value().recognised(), recognised);
 }
 
@@ -476,6 +515,50 @@ void TestRosterImport::missingKeyColumnChangesNothing()
     QCOMPARE(result.error(), QStringLiteral("coluna na não localizada"));
     QCOMPARE(dump(), before);
     QVERIFY(!preview(SheetData{}));
+}
+
+// The secretary's own workbook: her headers, her order, numbers typed as numbers.
+void TestRosterImport::schoolSpreadsheetImports()
+{
+    MemTable school({{QStringLiteral("Nome do(a) Aluno(a)"), FieldType::Text, 60},
+                     {QStringLiteral("Turma"), FieldType::Text, 20},
+                     {QStringLiteral("SÉRIE"), FieldType::Integer},
+                     {QStringLiteral("Nº  Matrícula"), FieldType::Integer},
+                     {QStringLiteral("Unidade"), FieldType::Text, 10},
+                     {QStringLiteral("Telefone do responsável"), FieldType::Text, 20}});
+    school.appendRow({QStringLiteral("Luíza Prates"), QStringLiteral("9º A"), 9, 1201, QStringLiteral("0001"),
+                      QStringLiteral("(11) 5555-0101")});
+    school.appendRow(
+        {QStringLiteral("Otávio Nunes"), QStringLiteral("9º B"), 9, 1202, QStringLiteral("0001"), QString()});
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("alunos 2025.xlsx"));
+    const Status written = spreadsheet::writeXlsx(school, file);
+    QVERIFY2(written, qPrintable(written.error()));
+    auto sheet = spreadsheet::readSpreadsheet(file);
+    QVERIFY2(sheet, qPrintable(sheet.error()));
+
+    auto result = preview(sheet.value());
+    QVERIFY2(result, qPrintable(result.error()));
+    QCOMPARE(
+        result.value().map.recognised(),
+        (QStringList{QStringLiteral("na col:3"), QStringLiteral("nome col:0"), QStringLiteral("fr col:4"),
+                     QStringLiteral("gr col:2"), QStringLiteral("turma col:1")}));
+    QCOMPARE(result.value().count(Verdict::New), 2);
+    auto imported = writeImport(*m_module, kTarget, result.value());
+    QVERIFY2(imported, qPrintable(imported.error()));
+    QCOMPARE(imported.value().inserted, 2);
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QVERIFY(q.exec(QStringLiteral("SELECT na, nome, fr, gr, turma FROM ") + kTable +
+                   QStringLiteral(" ORDER BY na")));
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toString()}
+                    .join(u'|');
+    // Texts are stored folded to plain letters, as every roster write does.
+    QCOMPARE(rows, (QStringList{QStringLiteral("0001201|Luiza Prates|0001|9|9o A"),
+                                QStringLiteral("0001202|Otavio Nunes|0001|9|9o B")}));
 }
 
 void TestRosterImport::confirmWritesThePreview()

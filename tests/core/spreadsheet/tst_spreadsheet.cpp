@@ -1,5 +1,6 @@
 #include "memtable/MemTable.h"
 #include "spreadsheet/SpreadsheetReader.h"
+#include "spreadsheet/XlsxPackage.h"
 #include "spreadsheet/XlsxWriter.h"
 #include "support/TestFiles.h"
 #include "support/XlsFixture.h"
@@ -7,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -187,6 +189,8 @@ private slots:
     void writtenXlsxReadsBack();
     void writingReplacesTheFileAndLeavesNoTemporary();
     void writingIntoMissingFolderFails();
+    void writtenSheetIsNamedFrozenAndNumeric_data();
+    void writtenSheetIsNamedFrozenAndNumeric();
     void handBuiltXlsx_data();
     void handBuiltXlsx();
     void xlsxReadsFirstSheetInWorkbookOrder();
@@ -268,6 +272,43 @@ void TestSpreadsheet::writingIntoMissingFolderFails()
     QVERIFY(!written.ok());
     QVERIFY(!written.error().isEmpty());
     QVERIFY(!QFile::exists(path(QStringLiteral("nowhere"))));
+}
+
+void TestSpreadsheet::writtenSheetIsNamedFrozenAndNumeric_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("default") << QString() << QStringLiteral("Planilha1");
+    QTest::newRow("given") << QStringLiteral("Alunos") << QStringLiteral("Alunos");
+    QTest::newRow("refused characters") << QStringLiteral("Notas 9/A [1]") << QStringLiteral("Notas 9_A _1_");
+}
+
+// What a school opens: the sheet named in Portuguese, the heading kept in view, a mark a number the
+// spreadsheet sums (not the text "52,2"), and an empty value an empty cell rather than 0.
+void TestSpreadsheet::writtenSheetIsNamedFrozenAndNumeric()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, named);
+    MemTable table(
+        {{QStringLiteral("nome"), FieldType::Text, 60}, {QStringLiteral("MAT"), FieldType::Float}});
+    table.appendRow({QStringLiteral("Júlia"), 52.2});
+    table.appendRow({QStringLiteral("Caio"), QVariant()});
+    const QString file = path(QStringLiteral("notas.xlsx"));
+    const Status written = writeXlsxSheet(table, file, asked);
+    QVERIFY2(written.ok(), qPrintable(written.error()));
+
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    auto package = XlsxPackage::open(saved.readAll());
+    QVERIFY2(package, qPrintable(package.error()));
+    const QByteArray workbook = package.value().part(QStringLiteral("xl/workbook.xml")).value();
+    QVERIFY2(workbook.contains("<sheet name=\"" + named.toUtf8() + "\""), workbook.constData());
+    const QByteArray sheet = package.value().part(QStringLiteral("xl/worksheets/sheet1.xml")).value();
+    QVERIFY2(sheet.contains("ySplit=\"1\"") && sheet.contains("state=\"frozen\""), sheet.constData());
+    // B2 is a number cell (no t="s"), B3 is not written at all.
+    const QRegularExpression numberCell(QStringLiteral("<c r=\"B2\" s=\"\\d+\"><v>52.2</v></c>"));
+    QVERIFY2(numberCell.match(QString::fromUtf8(sheet)).hasMatch(), sheet.constData());
+    QVERIFY(!sheet.contains("r=\"B3\""));
 }
 
 void TestSpreadsheet::handBuiltXlsx_data()

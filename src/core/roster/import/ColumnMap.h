@@ -4,6 +4,7 @@
 #include "roster/import/ImportKey.h"
 #include "roster/import/RosterColumns.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace corvela::roster {
@@ -27,8 +28,25 @@ struct ColumnMap
     QStringList recognised() const;
 };
 
-// Headers are read from the first row, columns A to Z, trimmed and lower-cased; one equal to a roster
-// column maps to it. A sheet without the key column is refused.
-Result<ColumnMap> mapColumns(const QStringList& header, const QList<RosterColumn>& roster, ImportKey key);
+// The operator's own choices: roster column -> sheet column (from 0), -1 for "none".
+using ChosenColumns = QHash<QString, int>;
+
+// A header as the mapping compares it: no accents, lower case, the words separated by one space
+// ("Nº  Matrícula" -> "n matricula", "Aluno(a)" -> "aluno a").
+QString headerKey(const QString& header);
+
+// The roster column a school's own header usually means ("Matrícula" -> "na", "Série" -> "gr",
+// "Unidade" -> "fr", "Aluno" -> "nome"), or an empty text.
+QString usualField(const QString& header);
+
+// Headers are read from the first row, columns A to Z. A roster column takes, in this order: the
+// sheet column the operator chose for it, the header equal to its name (accents, case and spaces
+// aside), the first header with a name schools usually give it. No sheet column feeds two roster
+// columns. Whatever is found, with or without the key.
+ColumnMap matchColumns(const QStringList& header, const QList<RosterColumn>& roster, ImportKey key,
+                       const ChosenColumns& chosen = {});
+// The same, refusing a sheet without the key column ("coluna na não localizada").
+Result<ColumnMap> mapColumns(const QStringList& header, const QList<RosterColumn>& roster, ImportKey key,
+                             const ChosenColumns& chosen = {});
 
 } // namespace corvela::roster

@@ -3,6 +3,9 @@
 #include "common/Result.h"
 #include "roster/import/ImportKey.h"
 
+#include <QHash>
+#include <QString>
+
 namespace corvela {
 class Settings;
 }
@@ -20,6 +23,9 @@ struct ImportOptions
     bool checkName = true;   // "confere NOME"
     // Rows read past the header; the rest of a longer sheet is left out.
     int rowLimit = 5000;
+    // The sheet's columns the operator chose for roster columns (see mapColumns); they belong to
+    // one sheet, so they are not kept in the configuration.
+    QHash<QString, int> chosenColumns;
 };
 
 ImportOptions importOptions(const Settings& settings);

@@ -90,7 +90,7 @@ Result<ImportPreview> previewImport(data::DataModule& module, const RosterTarget
     auto columns = rosterColumns(module, table.value());
     if (!columns)
         return Failure::failure(columns.error());
-    auto map = mapColumns(sheet.rows.value(0), columns.value(), options.key);
+    auto map = mapColumns(sheet.rows.value(0), columns.value(), options.key, options.chosenColumns);
     if (!map)
         return Failure::failure(map.error());
     const QString key = keyField(options.key);
