@@ -9,6 +9,7 @@
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
 #include "subjects/SubjectCatalogue.h"
+#include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 
 #include <QSet>
@@ -141,7 +142,8 @@ void TestDemoCodes::setUpTwiceBesideASchoolSector()
 {
     const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
     if (socket.isEmpty())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     {
         auto db = openSocketConnection(QStringLiteral("dc_root"), socket, QStringLiteral("root"));
         QVERIFY2(db, qPrintable(db.error()));

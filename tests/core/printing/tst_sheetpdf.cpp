@@ -323,7 +323,8 @@ void TestSheetPdf::bookletRowFollowsTheProject_data()
 void TestSheetPdf::bookletRowFollowsTheProject()
 {
     if (!m_hasDatabase)
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     QFETCH(bool, booklets);
     const int id = booklets ? 12 : 11;
     const QString proj = booklets ? QStringLiteral("Cad4") : QStringLiteral("SemCad");
