@@ -2,6 +2,7 @@
 #include "correction/CorrectionRun.h"
 #include "memtable/MemTableImage.h"
 #include "project/BookletTable.h"
+#include "project/ProjectNames.h"
 #include "support/CorrectionFixture.h"
 
 #include <QFile>
