@@ -602,7 +602,7 @@ void TestRules::filesWithCodesMeetingResultColumns_data()
                                    << u"código P_MAT coincide com a coluna de pontos P_MAT do código MAT"_s;
     QTest::newRow("MAT in lower case")
         << u"mat"_s
-        << u"código mat coincide com o código MAT (maiúsculas e minúsculas não distinguem colunas)"_s;
+        << u"código MAT coincide com o código mat (maiúsculas e minúsculas não distinguem colunas)"_s;
     QTest::newRow("MAT again, as on a second sheet") << u"MAT"_s << QString();
     QTest::newRow("a code of its own") << u"FIS"_s << QString();
 }
