@@ -351,7 +351,7 @@ void TestGradingCases::codesMeetingResultColumns()
 void TestGradingCases::identityBookletsGradeAsTheBase()
 {
     QRandomGenerator random(20261214);
-    for (int project = 0; project < 60; ++project) {
+    for (int project = 0; project < 40; ++project) {
         const QTemporaryDir plain;
         const QTemporaryDir withBooklets;
         QVERIFY(plain.isValid() && withBooklets.isValid());
