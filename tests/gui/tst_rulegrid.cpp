@@ -68,6 +68,8 @@ private slots:
     void levelTyping_data();
     void levelTyping();
     void codesTurnUpperCaseAsTyped();
+    void codesMeetingResultColumns_data();
+    void codesMeetingResultColumns();
     void edits_data();
     void edits();
     void rowsAddedAndRemoved();
@@ -180,6 +182,35 @@ void TestRuleGrid::codesTurnUpperCaseAsTyped()
     // The view commits the editor after the key has been handled.
     QTRY_COMPARE(m_table.text(Subject, rule_field::code), QStringLiteral("FIS"));
     QCOMPARE(changes.count(), 1);
+}
+
+void TestRuleGrid::codesMeetingResultColumns_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty when the code is taken
+
+    QTest::newRow("case column") << "caso"
+                                 << "código CASO coincide com a coluna caso das tabelas de resultado";
+    QTest::newRow("points of the other leaf")
+        << "p_m1"
+        << "código P_M1 coincide com a coluna de pontos P_M1 do código M1";
+    QTest::newRow("the other leaf's code, as on a second sheet") << "m1" << QString();
+}
+
+void TestRuleGrid::codesMeetingResultColumns()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QSignalSpy refusals(m_model, &RuleGridModel::refused);
+    const bool taken = m_model->setData(cell(LeafB, RuleGridModel::Code), typed);
+    QCOMPARE(taken, message.isEmpty());
+    QCOMPARE(m_table.text(LeafB, rule_field::code), taken ? typed.toUpper() : QStringLiteral("M2"));
+    QCOMPARE(refusals.count(), taken ? 0 : 1);
+    if (!taken) {
+        const auto notice = refusals.at(0).at(0).value<StripNotice>();
+        QCOMPARE(notice.message, message);
+        QCOMPARE(notice.colour, notice::red);
+    }
 }
 
 void TestRuleGrid::edits_data()

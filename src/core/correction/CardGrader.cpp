@@ -2,9 +2,8 @@
 
 #include "correction/AnswerMatch.h"
 #include "correction/ExactRound.h"
+#include "correction/ValueText.h"
 #include "correction/formula/FormulaEvaluator.h"
-
-#include <cmath>
 
 namespace corvela::correction {
 
@@ -55,7 +54,7 @@ void CardGrader::grade(StudentRow& row) const
     }
     if (m_gerByPoints && m_plan.gerCode >= 0) {
         const qint64 points = m_input.points == 0 ? 1 : m_input.points;
-        row.values[m_plan.gerCode] = CodeValue::whole(nearestFraction(row.ptos * 100, points));
+        row.values[m_plan.gerCode] = storedValue(CodeValue::whole(nearestFraction(row.ptos * 100, points)));
     }
 }
 
@@ -130,7 +129,8 @@ void CardGrader::gradeComposite(const PlannedRule& rule, StudentRow& row) const
         for (int member : rule.members)
             sum += row.valueTenths(member);
         const qint64 count = qint64(rule.members.size());
-        row.values[rule.codeIndex] = CodeValue::oneDecimal(count == 0 ? 0 : nearestFraction(sum, count));
+        row.values[rule.codeIndex] =
+            storedValue(CodeValue::oneDecimal(count == 0 ? 0 : nearestFraction(sum, count)));
         return;
     }
     QString expression = QStringLiteral("x_resu:=") + rule.formulaText.front();
@@ -139,10 +139,7 @@ void CardGrader::gradeComposite(const PlannedRule& rule, StudentRow& row) const
         expression += member < 0 ? QStringLiteral("0") : formulaText(row.values[member]);
         expression += rule.formulaText.at(i + 1);
     }
-    const std::optional<double> result = evaluateFormula(expression);
-    // A result too large for a value text counts as a failed formula.
-    const double tenths = result && std::abs(*result) < 1e15 ? std::nearbyint(*result * 10) : 0.0;
-    row.values[rule.codeIndex] = CodeValue::oneDecimal(qint64(tenths));
+    row.values[rule.codeIndex] = formulaValue(evaluateFormula(expression));
 }
 
 } // namespace corvela::correction

@@ -30,17 +30,19 @@ FieldDef number(const char* name, FieldType type = FieldType::Integer)
     return {QString::fromLatin1(name), type};
 }
 
-int wholeOf(qint64 tenths)
+qint64 wholeOf(qint64 tenths)
 {
-    return int(nearestFraction(tenths, 10));
+    return nearestFraction(tenths, 10);
 }
 
 } // namespace
 
 MemTable subjectListLayout()
 {
-    return MemTable({text("nv", 5), text("cod", 5), text("desc", 20), number("cor"), number("ns"),
-                     number("ns3"), number("ns7"), number("aba", FieldType::Float)});
+    // Means of code values in 64 bits: a formula may make values far beyond what 32 bits hold.
+    return MemTable({text("nv", 5), text("cod", 5), text("desc", 20), number("cor"),
+                     number("ns", FieldType::LargeInt), number("ns3", FieldType::LargeInt),
+                     number("ns7", FieldType::LargeInt), number("aba", FieldType::Float)});
 }
 
 MemTable questionListLayout()
@@ -241,7 +243,7 @@ CaseReport CoordinatorData::packCase(const Division& division,
                 line = subjects.appendRow();
                 subjectLine.insert(rule.code, line);
             }
-            const int mean = row ? wholeOf(row->codeTenths[rule.codeIndex]) : 0;
+            const qint64 mean = row ? wholeOf(row->codeTenths[rule.codeIndex]) : 0;
             subjects.setValue(line, field, mean);
             if (pass == 0) {
                 const bool leafOrEssay = rule.kind != PlannedRule::Kind::Composite;

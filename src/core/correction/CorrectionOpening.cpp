@@ -10,6 +10,7 @@
 #include "project/SheetSet.h"
 #include "project/SheetTable.h"
 #include "roster/RosterOpening.h"
+#include "rules/ResultColumnClash.h"
 #include "rules/RuleFields.h"
 #include "rules/RulePoints.h"
 #include "rules/RuleSheet.h"
@@ -85,6 +86,9 @@ std::optional<Refusal> CorrectionOpening::check(const OpenProject& project, Corr
     if (!rules || rules->rules.rowCount() <= 1)
         return stripRefusal(QStringLiteral("Realize setorização de Matérias"), 3000);
     input.rules = rules->rules;
+    // Rule sheets stored before codes were checked against the result columns.
+    if (const QString clash = rules::ruleSheetClash(input.rules); !clash.isEmpty())
+        return stripRefusal(clash, 5000);
     if (!hasEssayCompetence(input.rules))
         for (int sheet = 1; sheet <= sheets.sheetCount(); ++sheet)
             if (sheets.questionCount(sheet) <= 0)

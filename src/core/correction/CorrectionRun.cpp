@@ -10,6 +10,7 @@
 #include "correction/RulePlan.h"
 #include "correction/TwoHalves.h"
 #include "data/SqlNames.h"
+#include "rules/ResultColumnClash.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,6 +120,8 @@ Result<RunSummary> runCorrection(const CorrectionInput& input, const CorrectionO
     }
     if (auto checked = data::tableName(input.projr); !checked)
         return Result<RunSummary>::failure(checked.error());
+    if (const QString clash = rules::ruleSheetClash(input.rules); !clash.isEmpty())
+        return Result<RunSummary>::failure(clash);
 
     log.wheel(1);
     log.beginStep(QStringLiteral("Gabaritos    "));

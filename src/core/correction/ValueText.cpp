@@ -2,11 +2,16 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace corvela::correction {
 
-int writeValueText(const CodeValue& value, char* out, char separator)
+namespace {
+
+// The value text before the cut; gives its length.
+int writeWholeText(const CodeValue& value, char* out, char separator)
 {
     if (value.kind == CodeValue::Kind::Empty)
         return 0;
@@ -29,6 +34,46 @@ int writeValueText(const CodeValue& value, char* out, char separator)
     while (n > 0)
         out[length++] = digits[--n];
     return length;
+}
+
+// The number the first ValueTextLength characters of a longer text stand for, in tenths: the cut
+// always takes the decimal digit away, so what is left is a sign, digits and maybe the separator.
+qint64 leadingTenths(const char* text)
+{
+    const bool negative = text[0] == '-';
+    qint64 whole = 0;
+    for (int i = negative ? 1 : 0; i < ValueTextLength && text[i] >= '0' && text[i] <= '9'; ++i)
+        whole = whole * 10 + (text[i] - '0');
+    return 10 * (negative ? -whole : whole);
+}
+
+} // namespace
+
+int writeValueText(const CodeValue& value, char* out, char separator)
+{
+    return std::min(writeWholeText(value, out, separator), ValueTextLength);
+}
+
+CodeValue storedValue(const CodeValue& value)
+{
+    char text[ValueTextSize];
+    if (writeWholeText(value, text, ',') <= ValueTextLength)
+        return value;
+    return {value.kind, leadingTenths(text)};
+}
+
+CodeValue formulaValue(std::optional<double> result)
+{
+    if (!result || !std::isfinite(*result))
+        return CodeValue::oneDecimal(0);
+    // Below this the tenths are exact whole numbers of a double and fit in 64 bits.
+    constexpr double wholeTenthsLimit = 1e15;
+    if (std::abs(*result) < wholeTenthsLimit)
+        return storedValue(CodeValue::oneDecimal(qint64(std::nearbyint(*result * 10))));
+    // Sixteen digits or more before the decimal mark: the cut keeps only leading digits.
+    char text[512];
+    std::snprintf(text, sizeof text, "%.0f", *result);
+    return CodeValue::oneDecimal(leadingTenths(text));
 }
 
 QString valueText(const CodeValue& value)

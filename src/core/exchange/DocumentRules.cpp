@@ -1,6 +1,7 @@
 #include "exchange/DocumentRules.h"
 
 #include "project/ProjectNames.h"
+#include "rules/ResultColumnClash.h"
 #include "rules/RuleFields.h"
 #include "rules/RuleSheet.h"
 
@@ -46,6 +47,14 @@ void checkTree(JsonFields& fields, const MemTable& rules, const QList<int>& ques
     QSet<QString> codes;
     for (int row = 0; row < rules.rowCount(); ++row)
         codes.insert(rules.text(row, rules::rule_field::code));
+    const QStringList codeList(codes.cbegin(), codes.cend());
+    for (int row = 0; row < rules.rowCount(); ++row)
+        if (const QString clash =
+                rules::resultColumnClash(rules.text(row, rules::rule_field::code), codeList);
+            !clash.isEmpty()) {
+            fields.fail(JsonFields::at(JsonFields::at(Path, row), QStringLiteral("cod")), clash);
+            return;
+        }
     const int root = rules::rootRow(rules);
     if (root < 0 || !rules::isRootLevel(rules.text(root, rules::rule_field::level))) {
         fields.fail(Path, QStringLiteral("falta a raiz ") + rules::RootCode + QStringLiteral(" no nível 0"));

@@ -10,8 +10,8 @@ namespace corvela::exchange {
 
 // The rule sheet of a document, rows as the rule editor holds them. Besides each field, the tree
 // is checked: a root "GER" on level "0", leaves on sheets of the project holding questions of their
-// sheet, the root and inner items holding codes of the sheet. questionCounts[i] is
-// the question count of sheet i + 1.
+// sheet, the root and inner items holding codes of the sheet, no code meeting a result column.
+// questionCounts[i] is the question count of sheet i + 1.
 MemTable readRules(JsonFields& fields, const QJsonArray& rows, const QList<int>& questionCounts);
 
 } // namespace corvela::exchange

@@ -114,14 +114,17 @@ BookletConversion bookletConversion(const MemTable& booklet, int number, const Q
     conversion.valid = true;
     for (int row = 0; row < booklet.rowCount(); ++row) {
         const int question = booklet.value(row, baseField).toInt();
-        const int position = booklet.value(row, positionAt).toInt();
-        if (question < 1 || position <= 0)
+        if (question < 1)
             continue;
-        // A blank key letter matches a blank answer, as everywhere in the correction.
+        // A row without a position or a letter still scores its question, always wrong: no mark
+        // stands at position 0 and an empty letter matches nothing. A blank letter typed into the
+        // grid matches a blank answer, as a blank key letter does everywhere in the correction.
+        const int position = booklet.value(row, positionAt).toInt();
         const QString letter = booklet.value(row, letterAt).toString();
         BookletConversion::Question q;
         q.base = question - 1;
-        q.position = position - 1;
+        q.position = position > 0 ? position - 1 : BookletConversion::Question::NoPosition;
+        q.hasLetter = !letter.isEmpty();
         q.wanted = letter.isEmpty() ? ' ' : letter.at(0).toLatin1();
         q.baseLetter = question <= baseKey.size() ? baseKey.at(question - 1).toLatin1() : ' ';
         conversion.questions.push_back(q);
@@ -137,8 +140,10 @@ QByteArray BookletConversion::apply(QByteArrayView answers, int length) const
     for (const Question& q : questions) {
         if (q.base >= converted.size())
             continue;
-        const char given = q.position < answers.size() ? answers.at(q.position) : ' ';
-        converted[q.base] = given == q.wanted ? q.baseLetter : 'n';
+        // A position past the answers is a sheet not read there: no mark, so never right.
+        const bool marked = q.position >= 0 && q.position < answers.size();
+        const bool right = marked && q.hasLetter && answers.at(q.position) == q.wanted;
+        converted[q.base] = right ? q.baseLetter : 'n';
     }
     return converted;
 }

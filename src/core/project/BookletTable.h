@@ -11,8 +11,8 @@
 namespace corvela::project {
 
 // A sheet's booklet table: one row per question of the base version (t1) with, for booklets 2 to 5,
-// the question's position (tN) and its correct letter (gN) in that booklet. A position of 0 or
-// less means the booklet does not use the row.
+// the question's position (tN) and its correct letter (gN) in that booklet. A row with a position
+// of 0 or less (or no letter) scores its question wrong ("n") in that booklet.
 inline constexpr int FirstBooklet = 2;
 inline constexpr int LastBooklet = 5;
 
@@ -37,14 +37,16 @@ void refreshBookletLetters(MemTable& booklet, const QString& baseKey);
 bool isBookletEdit(QChar typed);
 
 // One booklet of a sheet read once, so a whole batch is converted without going back to the table:
-// per base question placed by the booklet, where the booklet puts it, the letter right there and the
-// base key's letter.
+// per base question with a row, where the booklet puts it, the letter right there and the base
+// key's letter.
 struct BookletConversion
 {
     struct Question
     {
+        static constexpr int NoPosition = -1;
         int base = 0;     // 0-based position in base order
-        int position = 0; // 0-based position in the booklet
+        int position = 0; // 0-based position in the booklet, NoPosition when the row gives none
+        bool hasLetter = false;
         char wanted = ' ';
         char baseLetter = ' ';
     };
@@ -57,7 +59,7 @@ struct BookletConversion
 BookletConversion bookletConversion(const MemTable& booklet, int number, const QString& baseKey);
 
 // A student's answers in booklet order turned into base order: a right answer carries the base
-// key's letter, a wrong or blank one "n", a question the booklet does not place "x". Booklets 0 and
+// key's letter, a wrong, blank or unread one "n", a question without a booklet row "x". Booklets 0 and
 // 1 (and anything that is not a booklet number) are the base version and are returned unchanged.
 QString convertBookletAnswers(const QString& answers, const QString& bookletNumber, const MemTable& booklet,
                               const QString& baseKey, int length);

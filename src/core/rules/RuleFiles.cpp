@@ -5,6 +5,7 @@
 #include "config/Folders.h"
 #include "data/TableFile.h"
 #include "memtable/MemTableImage.h"
+#include "rules/ResultColumnClash.h"
 #include "rules/RuleSheet.h"
 
 #include <QDir>
@@ -22,7 +23,10 @@ Result<MemTable> loadRuleFile(const QString& path)
     auto table = data::loadTableFile(path);
     if (!table)
         return table;
-    return conformRules(table.value());
+    MemTable rules = conformRules(table.value());
+    if (const QString clash = ruleSheetClash(rules); !clash.isEmpty())
+        return Result<MemTable>::failure(clash);
+    return rules;
 }
 
 Result<QString> ruleFolder(const QString& clientCode)
@@ -58,6 +62,8 @@ Result<KelumRule> readKelum(QByteArrayView file)
         rule.keys.append(line.replace(u'#', u'+').replace(u'=', u' '));
     }
     rule.rules = conformRules(table.value());
+    if (const QString clash = ruleSheetClash(rule.rules); !clash.isEmpty())
+        return Result<KelumRule>::failure(clash);
     return rule;
 }
 

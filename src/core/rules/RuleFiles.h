@@ -10,7 +10,8 @@
 
 namespace corvela::rules {
 
-// ".regra" files hold the rule sheet as a saved table (a memory table image).
+// ".regra" files hold the rule sheet as a saved table (a memory table image). Loading (and importing
+// below) refuses a sheet whose codes clash with result columns.
 Status saveRuleFile(const MemTable& rules, const QString& path);
 Result<MemTable> loadRuleFile(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "subjects/SubjectForm.h"
 
+#include "rules/ResultColumnClash.h"
 #include "subjects/SubjectCodes.h"
 
 namespace corvela::subjects {
@@ -18,6 +19,12 @@ QString formRefusal(const SubjectForm& form)
     const QString refusal = codeRefusal(code);
     if (!refusal.isEmpty())
         return refusal;
+    // The code a new row stores becomes a rule code; a sector stores its typed code followed by "_".
+    if (form.isNew()) {
+        const QString clash = rules::resultColumnClash(form.isSector() ? code + u'_' : code);
+        if (!clash.isEmpty())
+            return clash;
+    }
     if (form.nomeCurto.trimmed().isEmpty())
         return QStringLiteral("Defina algum nome curto");
     return {};

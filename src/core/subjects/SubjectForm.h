@@ -36,7 +36,7 @@ struct SubjectForm
 // The code the checks look at, trimmed: the typed sector code of a new sector, else the subject code.
 QString checkedCode(const SubjectForm& form);
 // The first check the form fails, as the operator is told it, or an empty text: the code's length
-// (new rows only), its characters, then the short name.
+// (new rows only), its characters, a clash with a result column (new rows only), then the short name.
 QString formRefusal(const SubjectForm& form);
 
 } // namespace corvela::subjects

@@ -2,6 +2,8 @@
 
 #include "common/WinColour.h"
 #include "memtable/MemTable.h"
+#include "notify/NoticeColours.h"
+#include "rules/ResultColumnClash.h"
 #include "rules/RuleFields.h"
 
 #include <QColor>
@@ -187,10 +189,23 @@ bool RuleGridModel::setData(const QModelIndex& index, const QVariant& value, int
     case Level:
         return setLevel(index.row(), value.toString());
     case Code:
-        return store(index, rules::typedCode(value.toString()));
+        return setCode(index.row(), rules::typedCode(value.toString()));
     default:
         return store(index, value.toString());
     }
+}
+
+bool RuleGridModel::setCode(int row, const QString& code)
+{
+    QStringList others;
+    for (int other = 0; other < m_table->rowCount(); ++other)
+        if (other != row)
+            others.append(m_table->text(other, rule_field::code).trimmed());
+    if (const QString clash = rules::resultColumnClash(code.trimmed(), others); !clash.isEmpty()) {
+        emit refused({clash, notice::red, 4000});
+        return false;
+    }
+    return store(index(row, Code), code);
 }
 
 bool RuleGridModel::setLevel(int row, const QString& typed)

@@ -54,11 +54,13 @@ public:
 
 signals:
     void changed();
-    // A typed level was refused; the screen shows the notice.
+    // A typed level or code was refused; the screen shows the notice.
     void refused(const rules::StripNotice& notice);
 
 private:
     bool setLevel(int row, const QString& typed);
+    // A code that would meet a result column (or another code's) is refused.
+    bool setCode(int row, const QString& code);
     bool store(const QModelIndex& index, const QVariant& value);
     QVariant background(int row, int column) const;
     QVariant foreground(int row, int column) const;

@@ -74,6 +74,7 @@ private slots:
 
     void refusesAtTheFirstFailingCheck_data();
     void refusesAtTheFirstFailingCheck();
+    void refusesAStoredCodeMeetingAResultColumn();
     void loadsTheStoredProject();
     void loadsTheBookletTablesWhenBookletsAreOn();
     void essayLetsASheetWithoutQuestionsOpen();
@@ -242,6 +243,24 @@ void TestCorrectionOpening::refusesAtTheFirstFailingCheck()
         QCOMPARE(opening.refusal.colour, notice::red);
         QCOMPARE(opening.refusal.durationMs, durationMs);
     }
+}
+
+// A rule sheet stored before codes were checked: its code "Rank" would meet the student table's
+// column, so the run is refused here instead of failing on the table.
+void TestCorrectionOpening::refusesAStoredCodeMeetingAResultColumn()
+{
+    MemTable rules = ruleSheet();
+    for (int row = 0; row < rules.rowCount(); ++row)
+        if (rules.text(row, rules::rule_field::code) == u"POR")
+            rules.setValue(row, rules::rule_field::code, QStringLiteral("Rank"));
+    rules.setValue(rules::rootRow(rules), rules::rule_field::members, QStringLiteral("MAT-Rank"));
+    storeRules(rules);
+
+    const Opening opening = open();
+    QVERIFY(!opening.ok());
+    QCOMPARE(opening.refusal.message,
+             QStringLiteral("código Rank coincide com a coluna rank das tabelas de resultado"));
+    QCOMPARE(opening.refusal.colour, notice::red);
 }
 
 void TestCorrectionOpening::loadsTheStoredProject()

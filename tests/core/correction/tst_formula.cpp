@@ -57,6 +57,14 @@ void TestFormula::values_data()
     QTest::newRow("mod") << "7 mod 3" << 1.0;
     QTest::newRow("mod takes the dividend's sign") << "-7 mod 3" << -1.0;
     QTest::newRow("mod of fractions") << "7.5 mod 2" << 1.5;
+    // Decimal operands are taken as written, not as the binary fractions nearest them.
+    QTest::newRow("mod by a decimal divides exactly") << "100 mod 0.8" << 0.0;
+    QTest::newRow("mod of decimals divides exactly") << "1.2 mod 0.4" << 0.0;
+    QTest::newRow("mod of decimals with a remainder") << "1.3 mod 0.4" << 0.1;
+    QTest::newRow("mod of a negative decimal") << "-0.7 mod 0.2" << -0.1;
+    QTest::newRow("div of decimals divides exactly") << "1.2 div 0.4" << 3.0;
+    QTest::newRow("div by a decimal") << "0.3 div 0.1" << 3.0;
+    QTest::newRow("div of a computed third") << "(10/3) div (1/3)" << 10.0;
     QTest::newRow("power") << "2^10" << 1024.0;
     QTest::newRow("negative exponent") << "2^-1" << 0.5;
     QTest::newRow("fractional exponent") << "9^0.5" << 3.0;
@@ -227,6 +235,10 @@ void TestFormula::failures_data()
     QTest::newRow("logarithm of zero") << "ln(0)";
     QTest::newRow("root of a negative") << "sqrt(-1)";
     QTest::newRow("logarithm base one") << "logN(1, 5)";
+    QTest::newRow("logarithm base zero") << "logN(0, 4)";
+    QTest::newRow("logarithm base zero in a sum") << "logN(100-100, 4)+5";
+    QTest::newRow("logN of zero") << "logN(2, 0)";
+    QTest::newRow("logarithm negative base") << "logN(-2, 4)";
     QTest::newRow("intpower of a fraction") << "intpower(2, 0.5)";
     QTest::newRow("arcsin out of range") << "arcsin(2)";
     QTest::newRow("arctanh of one") << "arctanh(1)";

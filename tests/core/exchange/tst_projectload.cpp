@@ -428,6 +428,12 @@ void TestProjectLoad::refusals_data()
     QTest::newRow("subject code starting with a digit")
         << changed(QStringLiteral("subjects/0/code"), QStringLiteral("1MA"))
         << QStringLiteral("subjects[0]: primeiro caractere não pode ser um número");
+    QTest::newRow("rule code meeting a result column")
+        << changed(QStringLiteral("rules/3/cod"), QStringLiteral("Nome"))
+        << QStringLiteral("rules[3].cod: código Nome coincide com a coluna nome das tabelas de resultado");
+    QTest::newRow("subject code meeting a question column")
+        << changed(QStringLiteral("subjects/0/code"), QStringLiteral("b_2"))
+        << QStringLiteral("subjects[0]: código b_2 coincide com a coluna B_2 das tabelas de resultado");
 }
 
 void TestProjectLoad::refusals()

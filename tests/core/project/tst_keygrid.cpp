@@ -163,18 +163,21 @@ void TestKeyGrid::conversion_data()
     QTest::addColumn<QString>("booklet");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("converted");
+    // Question 3 has a row without a position in booklet 3: scored, always wrong.
     QTest::newRow("B at position 5 scores question 1") << "xxxxB"
-                                                       << "3" << 3 << "Dnx";
+                                                       << "3" << 3 << "Dnn";
     QTest::newRow("C at position 5 does not") << "xxxxC"
-                                              << "3" << 3 << "nnx";
+                                              << "3" << 3 << "nnn";
     QTest::newRow("both right") << "ExxxB"
-                                << "3" << 3 << "DAx";
+                                << "3" << 3 << "DAn";
     QTest::newRow("blank answers") << "     "
-                                   << "3" << 3 << "nnx";
+                                   << "3" << 3 << "nnn";
     QTest::newRow("short answers") << "E"
-                                   << "3" << 3 << "nAx";
+                                   << "3" << 3 << "nAn";
+    QTest::newRow("no answers read") << ""
+                                     << "3" << 3 << "nnn";
     QTest::newRow("longer than the table") << "ExxxB"
-                                           << "3" << 5 << "DAxxx";
+                                           << "3" << 5 << "DAnxx";
     QTest::newRow("booklet 2") << "DAC"
                                << "2" << 3 << "DAC";
     QTest::newRow("booklet 0 is the base") << "xxxxB"
@@ -183,8 +186,8 @@ void TestKeyGrid::conversion_data()
                                            << "1" << 3 << "xxxxB";
     QTest::newRow("not a number") << "xxxxB"
                                   << "?" << 3 << "xxxxB";
-    QTest::newRow("booklet 4 has no rows") << "xxxxB"
-                                           << "4" << 3 << "xxx";
+    QTest::newRow("booklet 4 has no positions nor letters") << "xxxxB"
+                                                            << "4" << 3 << "nnn";
 }
 
 void TestKeyGrid::conversion()

@@ -159,6 +159,8 @@ private slots:
     void kelumImport();
     void kelumDamaged_data();
     void kelumDamaged();
+    void filesWithCodesMeetingResultColumns_data();
+    void filesWithCodesMeetingResultColumns();
     void cleanupDropsInvalidLevels();
 };
 
@@ -583,6 +585,53 @@ void TestRules::kelumDamaged()
 {
     QFETCH(QByteArray, file);
     QVERIFY(!readKelum(file));
+}
+
+void TestRules::filesWithCodesMeetingResultColumns_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message"); // empty when the sheet loads
+
+    QTest::newRow("unit column") << u"Fr"_s
+                                 << u"código Fr coincide com a coluna fr das tabelas de resultado"_s;
+    QTest::newRow("order column") << u"ORDEM"_s
+                                  << u"código ORDEM coincide com a coluna ordem das tabelas de resultado"_s;
+    QTest::newRow("answers of sheet B")
+        << u"_b"_s << u"código _b coincide com a coluna _B das tabelas de resultado"_s;
+    QTest::newRow("points of MAT") << u"P_MAT"_s
+                                   << u"código P_MAT coincide com a coluna de pontos P_MAT do código MAT"_s;
+    QTest::newRow("MAT in lower case")
+        << u"mat"_s
+        << u"código MAT coincide com o código mat (maiúsculas e minúsculas não distinguem colunas)"_s;
+    QTest::newRow("MAT again, as on a second sheet") << u"MAT"_s << QString();
+    QTest::newRow("a code of its own") << u"FIS"_s << QString();
+}
+
+// Rule files and Kelum rules come from elsewhere: a code that would meet a result column is refused
+// when they are read, before the editor takes them.
+void TestRules::filesWithCodesMeetingResultColumns()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    MemTable rules = newRuleSheet();
+    rules.setValue(rootRow(rules), rule_field::members, u"MAT-"_s + code);
+    addRule(rules, u"A"_s, u"MAT"_s, u"1-2"_s);
+    addRule(rules, u"B"_s, code, u"1-2"_s);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"regra.regra"_s);
+    QVERIFY(saveRuleFile(rules, path));
+    const auto loaded = loadRuleFile(path);
+    const auto imported = readKelum(kelumFile({{"gaba", "AB"}, {"regra", memtable_image::write(rules)}}));
+    if (message.isEmpty()) {
+        QVERIFY2(loaded, qPrintable(loaded.error()));
+        QVERIFY2(imported, qPrintable(imported.error()));
+        return;
+    }
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.error(), message);
+    QVERIFY(!imported);
+    QCOMPARE(imported.error(), message);
 }
 
 void TestRules::cleanupDropsInvalidLevels()

@@ -258,6 +258,13 @@ void TestSubjects::refusedForms_data()
     QTest::newRow("sector with a blank inside") << Kind::Sector << "A B" << name << character;
     QTest::newRow("sector of two characters")
         << Kind::Sector << " AB " << name << QStringLiteral("código de setor 3 caracteres");
+    // Subject codes become columns of the result tables beside their own.
+    QTest::newRow("subject named like the card stamp column")
+        << Kind::Subject << "Ngi" << name
+        << QStringLiteral("código Ngi coincide com a coluna ngi das tabelas de resultado");
+    QTest::newRow("subject named like a question column")
+        << Kind::Subject << "d_7" << name
+        << QStringLiteral("código d_7 coincide com a coluna D_7 das tabelas de resultado");
 }
 
 void TestSubjects::refusedForms()

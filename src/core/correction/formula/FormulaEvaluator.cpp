@@ -3,12 +3,71 @@
 #include "correction/formula/FormulaFunctions.h"
 #include "correction/formula/FormulaScanner.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 namespace corvela::correction {
 
 namespace {
+
+// A number as a whole count of 10^-digits, read from its shortest decimal form: 0.8 is 8 tenths,
+// not the binary fraction just above it. Nothing when that count does not fit in 64 bits.
+struct Decimal
+{
+    std::int64_t units = 0;
+    int digits = 0;
+};
+
+std::optional<Decimal> asDecimal(double x)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
+    if (error != std::errc())
+        return std::nullopt;
+    Decimal decimal;
+    bool fraction = false;
+    for (const char* c = text; c < end; ++c) {
+        if (*c == '-')
+            continue;
+        if (*c == '.') {
+            fraction = true;
+            continue;
+        }
+        if (__builtin_mul_overflow(decimal.units, 10, &decimal.units) ||
+            __builtin_add_overflow(decimal.units, *c - '0', &decimal.units))
+            return std::nullopt;
+        decimal.digits += fraction ? 1 : 0;
+    }
+    if (text[0] == '-')
+        decimal.units = -decimal.units;
+    return decimal;
+}
+
+bool scaleTo(Decimal& decimal, int digits)
+{
+    for (; decimal.digits < digits; ++decimal.digits)
+        if (__builtin_mul_overflow(decimal.units, 10, &decimal.units))
+            return false;
+    return true;
+}
+
+// "div" truncates the quotient, "mod" keeps the dividend's sign. Decimal operands give the exact
+// result (100 mod 0.8 is 0): both are counted in the same decimal unit first. Operands with more
+// digits than 64 bits count fall back to binary arithmetic; a zero divisor gives infinity or NaN.
+double quotientOrRemainder(bool quotient, double dividend, double divisor)
+{
+    auto a = asDecimal(dividend);
+    auto b = asDecimal(divisor);
+    const int digits = a && b ? std::max(a->digits, b->digits) : 0;
+    // 10^digits stays an exact double up to 22 digits.
+    if (!a || !b || b->units == 0 || digits > 22 || !scaleTo(*a, digits) || !scaleTo(*b, digits))
+        return quotient ? std::trunc(dividend / divisor) : std::fmod(dividend, divisor);
+    if (quotient)
+        return double(a->units / b->units);
+    return double(a->units % b->units) / std::pow(10.0, digits);
+}
 
 // Reads the formula once, computing as it goes: it runs for every card of every composite row, so
 // no syntax tree and no token list are built.
@@ -226,11 +285,8 @@ bool Evaluation::product(double& value)
         case FormulaToken::Slash:
             result = value / right;
             break;
-        case FormulaToken::Div:
-            result = std::trunc(value / right);
-            break;
         default:
-            result = std::fmod(value, right);
+            result = quotientOrRemainder(token == FormulaToken::Div, value, right);
         }
         if (!settle(result, value))
             return false;

@@ -30,6 +30,15 @@ double integerPower(double base, double exponent)
     return std::trunc(exponent) == exponent ? std::pow(base, exponent) : notANumber;
 }
 
+// A logarithm of 0 (or of a negative) fails the step, the base's as much as the number's: the
+// quotient alone would turn log(4) / log(0) into a harmless 0.
+double logarithm(double base, double x)
+{
+    const double ofBase = std::log(base);
+    const double ofX = std::log(x);
+    return std::isfinite(ofBase) && std::isfinite(ofX) ? ofX / ofBase : notANumber;
+}
+
 constexpr std::array<FormulaFunction, 31> functions{{
     {"pi", 0, [](const double*) { return std::numbers::pi; }},
     {"random", 0, [](const double*) { return uniform(); }},
@@ -43,7 +52,7 @@ constexpr std::array<FormulaFunction, 31> functions{{
     {"trunc", 1, [](const double* a) { return std::trunc(a[0]); }},
     {"ln", 1, [](const double* a) { return std::log(a[0]); }},
     {"log10", 1, [](const double* a) { return std::log10(a[0]); }},
-    {"logn", 2, [](const double* a) { return std::log(a[1]) / std::log(a[0]); }},
+    {"logn", 2, [](const double* a) { return logarithm(a[0], a[1]); }},
     {"power", 2, [](const double* a) { return std::pow(a[0], a[1]); }},
     {"pow", 2, [](const double* a) { return std::pow(a[0], a[1]); }},
     {"intpower", 2, [](const double* a) { return integerPower(a[0], a[1]); }},
