@@ -1,11 +1,11 @@
 #include "Commands.h"
 #include "Installation.h"
+#include "common/SaveFile.h"
 #include "config/Folders.h"
 #include "correction/ResultExport.h"
 #include "project/Catalogue.h"
 #include "spreadsheet/XlsxWriter.h"
 
-#include <QSaveFile>
 #include <QSqlDatabase>
 
 #include <cstdio>
@@ -94,16 +94,6 @@ std::optional<ExportArgs> parse(const QStringList& args)
     return parsed;
 }
 
-// The export's bytes land in the file whole or not at all: a failed write keeps the old file.
-Status writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("não foi possível gravar ") + path + QStringLiteral(": ") +
-                               file.errorString());
-    return Status::success();
-}
-
 Status exportTable(const QSqlDatabase& db, const ExportArgs& args)
 {
     if (args.format == Format::Xlsx) {
@@ -119,7 +109,7 @@ Status exportTable(const QSqlDatabase& db, const ExportArgs& args)
         return Status::failure(exported.error());
     const QByteArray& bytes = exported.value();
     if (!args.out.isEmpty())
-        return writeWhole(args.out, bytes);
+        return saveWholeFile(args.out, bytes);
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         std::fflush(stdout) != 0)
         return Status::failure(QStringLiteral("não foi possível escrever na saída"));
