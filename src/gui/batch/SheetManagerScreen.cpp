@@ -56,6 +56,7 @@ QTableView* makeGrid(QWidget* parent, const QString& name, TableGridModel* model
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The chosen row is the same row drawn darker, so its colours still read.
     QPalette palette = grid->palette();
@@ -114,10 +115,7 @@ SheetManagerScreen::SheetManagerScreen(data::DataModule& module, Settings& setti
     m_sheetName = new QLabel(header);
     m_sheetName->setObjectName(QStringLiteral("sheetName"));
     headerRow->addWidget(m_sheetName);
-    m_key = new QLabel(header);
-    m_key->setObjectName(QStringLiteral("keyText"));
-    m_key->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    headerRow->addWidget(m_key, 1);
+    headerRow->addStretch(1);
     m_bookletButton = new StepButton(header, [this](int delta) { stepBooklet(delta); });
     m_bookletButton->setObjectName(QStringLiteral("bookletButton"));
     m_bookletButton->setToolTip(QStringLiteral("caderno"));
@@ -135,6 +133,11 @@ SheetManagerScreen::SheetManagerScreen(data::DataModule& module, Settings& setti
     });
     headerRow->addWidget(close);
     root->addWidget(header);
+    // The key gets a line of its own: a long exam's key is wider than the header's free room.
+    m_key = new QLabel(this);
+    m_key->setObjectName(QStringLiteral("keyText"));
+    m_key->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    root->addWidget(m_key);
 
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
@@ -238,7 +241,9 @@ SheetManagerScreen::SheetManagerScreen(data::DataModule& module, Settings& setti
     m_import->hide();
     side->addWidget(m_import);
     m_filter = new BatchFilterPanel(this);
-    m_filter->setGeometry(40, 60, 380, 150);
+    // Laid over the batch grid, as tall as its lines need, wide enough for a filter expression.
+    m_filter->move(40, 60);
+    m_filter->resize(m_filter->sizeHint().expandedTo(QSize(380, 0)));
 
     m_bigTable = new QWidget(this, Qt::Window);
     m_bigTable->setObjectName(QStringLiteral("bigTable"));
