@@ -56,7 +56,6 @@ QTableView* makeGrid(QWidget* parent, const QString& name, TableGridModel* model
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The chosen row is the same row drawn darker, so its colours still read.
     QPalette palette = grid->palette();
@@ -461,6 +460,8 @@ void SheetManagerScreen::showBatchRows()
                                             {QStringLiteral("gr"), QStringLiteral("gr")},
                                             {QStringLiteral("sl"), QStringLiteral("sl")}});
     m_bigModel->setRows(&m_view->rows());
+    // Measured once the rows are shown: the view's rows change under the model between reloads.
+    m_batchGrid->resizeColumnsToContents();
     const int count = m_view->contaLote();
     m_batchCount->setText(QString::number(count));
     const QSignalBlocker blocker(m_batchScroll);
@@ -475,6 +476,7 @@ void SheetManagerScreen::showRosterRows()
                                                {QStringLiteral("fr"), QStringLiteral("fr")},
                                                {QStringLiteral("gr"), QStringLiteral("gr")},
                                                {QStringLiteral("sl"), QStringLiteral("sl")}});
+    m_rosterGrid->resizeColumnsToContents();
     const int count = m_roster->contaCada();
     m_rosterCount->setText(QString::number(count));
     const QSignalBlocker blocker(m_rosterScroll);
