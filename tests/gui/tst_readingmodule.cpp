@@ -16,6 +16,7 @@
 #include "roster/RosterSchema.h"
 #include "support/SheetSynth.h"
 #include "support/TestDatabase.h"
+#include "support/gui/ClipCheck.h"
 #include "templates/TemplatePackage.h"
 
 #include <QApplication>
@@ -142,13 +143,13 @@ void TestReadingModule::gridColours_data()
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("text");
     QTest::newRow("saved row") << "s"
-                               << "C" << QColor(208, 234, 217) << QColor(Qt::green);
+                               << "C" << QColor(208, 234, 217) << QColor(0, 100, 0);
     QTest::newRow("clean check") << "n"
-                                 << "k" << QColor(0, 128, 0) << QColor(Qt::green);
+                                 << "k" << QColor(0, 128, 0) << QColor(Qt::white);
     QTest::newRow("failed check") << "n"
-                                  << "C" << QColor(174, 0, 4) << QColor(Qt::red);
+                                  << "C" << QColor(174, 0, 4) << QColor(Qt::white);
     QTest::newRow("another column's letter") << "n"
-                                             << "E" << QColor() << QColor(90, 121, 180);
+                                             << "E" << QColor() << QColor(52, 84, 150);
 }
 
 // The roster column of one image row.
@@ -177,6 +178,10 @@ void TestReadingModule::gridColours()
     QCOMPARE(cell.data().toString(), okc);
     QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>(), background);
     QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), text);
+    // Whatever the colours, the letter must read on its cell.
+    const QColor shownOn = background.isValid() ? background : QColor(Qt::white);
+    QVERIFY2(test::contrastRatio(text, shownOn) >= test::kReadableContrast,
+             qPrintable(QString::number(test::contrastRatio(text, shownOn))));
 
     // Saved rows leave the grid while it shows only the unprocessed ones.
     list.setOnlyUnprocessed(true);

@@ -114,10 +114,7 @@ SheetManagerScreen::SheetManagerScreen(data::DataModule& module, Settings& setti
     m_sheetName = new QLabel(header);
     m_sheetName->setObjectName(QStringLiteral("sheetName"));
     headerRow->addWidget(m_sheetName);
-    m_key = new QLabel(header);
-    m_key->setObjectName(QStringLiteral("keyText"));
-    m_key->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    headerRow->addWidget(m_key, 1);
+    headerRow->addStretch(1);
     m_bookletButton = new StepButton(header, [this](int delta) { stepBooklet(delta); });
     m_bookletButton->setObjectName(QStringLiteral("bookletButton"));
     m_bookletButton->setToolTip(QStringLiteral("caderno"));
@@ -135,6 +132,11 @@ SheetManagerScreen::SheetManagerScreen(data::DataModule& module, Settings& setti
     });
     headerRow->addWidget(close);
     root->addWidget(header);
+    // The key gets a line of its own: a long exam's key is wider than the header's free room.
+    m_key = new QLabel(this);
+    m_key->setObjectName(QStringLiteral("keyText"));
+    m_key->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    root->addWidget(m_key);
 
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
@@ -238,7 +240,9 @@ SheetManagerScreen::SheetManagerScreen(data::DataModule& module, Settings& setti
     m_import->hide();
     side->addWidget(m_import);
     m_filter = new BatchFilterPanel(this);
-    m_filter->setGeometry(40, 60, 380, 150);
+    // Laid over the batch grid, as tall as its lines need, wide enough for a filter expression.
+    m_filter->move(40, 60);
+    m_filter->resize(m_filter->sizeHint().expandedTo(QSize(380, 0)));
 
     m_bigTable = new QWidget(this, Qt::Window);
     m_bigTable->setObjectName(QStringLiteral("bigTable"));
@@ -457,6 +461,8 @@ void SheetManagerScreen::showBatchRows()
                                             {QStringLiteral("gr"), QStringLiteral("gr")},
                                             {QStringLiteral("sl"), QStringLiteral("sl")}});
     m_bigModel->setRows(&m_view->rows());
+    // Measured once the rows are shown: the view's rows change under the model between reloads.
+    m_batchGrid->resizeColumnsToContents();
     const int count = m_view->contaLote();
     m_batchCount->setText(QString::number(count));
     const QSignalBlocker blocker(m_batchScroll);
@@ -471,6 +477,7 @@ void SheetManagerScreen::showRosterRows()
                                                {QStringLiteral("fr"), QStringLiteral("fr")},
                                                {QStringLiteral("gr"), QStringLiteral("gr")},
                                                {QStringLiteral("sl"), QStringLiteral("sl")}});
+    m_rosterGrid->resizeColumnsToContents();
     const int count = m_roster->contaCada();
     m_rosterCount->setText(QString::number(count));
     const QSignalBlocker blocker(m_rosterScroll);

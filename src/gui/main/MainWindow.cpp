@@ -15,10 +15,13 @@
 #include "project/ProjectScreen.h"
 #include "startup/StartSequence.h"
 #include "tools/ProgramPublisher.h"
+#include "widgets/FillParent.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -50,7 +53,7 @@ QWidget* host(QWidget* parent, const QString& name)
 {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
-    w->setGeometry(0, 0, MainWindow::Width, MainWindow::Height);
+    fillParent(w);
     return w;
 }
 
@@ -92,7 +95,7 @@ void MainWindow::buildStartPanel()
 {
     m_startPanel = new QWidget(m_startHost);
     m_startPanel->setObjectName(QStringLiteral("Pinicio"));
-    m_startPanel->setGeometry(m_startHost->rect());
+    fillParent(m_startPanel);
     m_startPanel->setAutoFillBackground(true);
     m_startPanel->setProperty("dragsWindow", true);
 
@@ -102,40 +105,32 @@ void MainWindow::buildStartPanel()
     big.setPointSize(36);
     big.setBold(true);
     title->setFont(big);
-    title->setGeometry(60, 60, 600, 80);
 
     m_codeLabel = new QLabel(m_startPanel);
     m_codeLabel->setObjectName(QStringLiteral("Lcodigo"));
-    m_codeLabel->setGeometry(60, 150, 400, 30);
 
     m_conectar = new QPushButton(QStringLiteral("conectar"), m_startPanel);
     m_conectar->setObjectName(QStringLiteral("Bconecta"));
-    m_conectar->setGeometry(60, 220, 180, 44);
     connect(m_conectar, &QPushButton::clicked, this, &MainWindow::conectar);
 
     m_iniciar = new QPushButton(QStringLiteral("iniciar"), m_startPanel);
     m_iniciar->setObjectName(QStringLiteral("Biniciar"));
-    m_iniciar->setGeometry(60, 280, 180, 44);
     m_iniciar->hide();
     connect(m_iniciar, &QPushButton::clicked, this, &MainWindow::iniciar);
 
     auto* exit = new QPushButton(QStringLiteral("sair"), m_startPanel);
     exit->setObjectName(QStringLiteral("Bsair"));
-    exit->setGeometry(Width - 110, 10, 100, 32);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     m_info = new QPlainTextEdit(m_startPanel);
     m_info->setObjectName(QStringLiteral("Minfo"));
     m_info->setReadOnly(true);
-    m_info->setGeometry(560, 220, 420, 200);
 
     auto* versionLabel = new QLabel(version(), m_startPanel);
     versionLabel->setObjectName(QStringLiteral("Lversao"));
-    versionLabel->setGeometry(Width - 120, Height - 30, 110, 24);
 
     auto* lum = new ClickLabel(m_startPanel);
     lum->setObjectName(QStringLiteral("Lcor"));
-    lum->setGeometry(10, Height - 30, 60, 24);
     lum->setToolTip(QStringLiteral("clique: mais claro / botão direito: mais escuro"));
     lum->clicked = [this](bool left) { applyLuminance(theme::stepLuminance(m_luminance, left)); };
     m_luminanceLabel = lum;
@@ -147,12 +142,10 @@ void MainWindow::buildStartPanel()
 
     m_publish = new QPushButton(QStringLiteral("UP_SALVA"), m_startPanel);
     m_publish->setObjectName(QStringLiteral("BupSalva"));
-    m_publish->setGeometry(Width - 230, 10, 110, 32);
     m_publish->hide();
     connect(m_publish, &QPushButton::clicked, this, &MainWindow::publish);
 
     m_codePanel = new ClientCodePanel(*m_notifier, m_startPanel);
-    m_codePanel->setGeometry(60, 340, 460, 50);
     connect(m_codePanel, &ClientCodePanel::accepted, this, [this](const QString& code) {
         m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
         if (!m_settings.lastWrite())
@@ -165,11 +158,9 @@ void MainWindow::buildStartPanel()
     // several clients moves between them without typing codes.
     m_clients = new QPushButton(QStringLiteral("clientes"), m_startPanel);
     m_clients->setObjectName(QStringLiteral("Bclientes"));
-    m_clients->setGeometry(260, 220, 120, 44);
     m_clients->hide();
     connect(m_clients, &QPushButton::clicked, this, &MainWindow::openClients);
     m_switcher = new ClientSwitcherPanel(m_startPanel);
-    m_switcher->setGeometry(560, 220, 420, 420);
     connect(m_switcher, &ClientSwitcherPanel::chosen, this, [this](const QString& code) {
         m_codePanel->input()->setText(code);
         const StartSequence::Outcome outcome = m_sequence->switchClient(code);
@@ -179,6 +170,63 @@ void MainWindow::buildStartPanel()
         else
             m_conectar->show();
     });
+    layOutStartPanel(title, exit, versionLabel);
+}
+
+// The start panel's places come from its contents: the title and the exit on top, the start
+// buttons and the code panel on the left, the information (or the client list over it) on the
+// right, the theme's luminance and the version at the foot.
+void MainWindow::layOutStartPanel(QLabel* title, QPushButton* exit, QLabel* versionLabel)
+{
+    for (QPushButton* big : {m_conectar, m_iniciar, m_clients}) {
+        big->setMinimumHeight(44);
+        big->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    auto* top = new QHBoxLayout;
+    top->addWidget(title, 0, Qt::AlignTop);
+    top->addStretch(1);
+    top->addWidget(m_publish, 0, Qt::AlignTop);
+    top->addWidget(exit, 0, Qt::AlignTop);
+
+    auto* startButtons = new QGridLayout;
+    startButtons->setHorizontalSpacing(20);
+    startButtons->setVerticalSpacing(16);
+    startButtons->addWidget(m_conectar, 0, 0);
+    startButtons->addWidget(m_clients, 0, 1);
+    startButtons->addWidget(m_iniciar, 1, 0);
+    startButtons->setColumnMinimumWidth(0, 180);
+    startButtons->setColumnMinimumWidth(1, 120);
+    startButtons->setColumnStretch(2, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(startButtons);
+    left->addSpacing(16);
+    left->addWidget(m_codePanel);
+    left->addStretch(1);
+
+    // The client list opens over the information, in the same place.
+    auto* right = new QGridLayout;
+    right->addWidget(m_info, 0, 0, Qt::AlignTop);
+    right->addWidget(m_switcher, 0, 0);
+    m_info->setMinimumHeight(200);
+    m_info->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(left, 1);
+    middle->addSpacing(40);
+    middle->addLayout(right, 1);
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(m_luminanceLabel);
+    foot->addStretch(1);
+    foot->addWidget(versionLabel);
+
+    auto* column = new QVBoxLayout(m_startPanel);
+    column->setContentsMargins(60, 10, 10, 6);
+    column->addLayout(top);
+    column->addWidget(m_codeLabel);
+    column->addSpacing(30);
+    column->addLayout(middle, 1);
+    column->addLayout(foot);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

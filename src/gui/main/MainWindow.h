@@ -81,6 +81,7 @@ protected:
 
 private:
     void buildStartPanel();
+    void layOutStartPanel(QLabel* title, QPushButton* exit, QLabel* versionLabel);
     void applyLuminance(int luminance);
     void conectar();
     void showVerified(bool askLogin);

@@ -19,6 +19,8 @@ constexpr int kTitleHeight = 28;
 constexpr int kMessageTop = kTitleHeight + 12;
 constexpr int kButtonHeight = 28;
 constexpr int kAnswerWidth = 80;
+// A long message wraps rather than stretching the dialog past the window.
+constexpr int kMaxWidth = 640;
 
 QPushButton* makeButton(const QString& caption, QWidget* parent)
 {
@@ -136,7 +138,7 @@ void MessageDialog::prepare(const QString& title, const QString& message, bool q
 
 int MessageDialog::messageWidth() const
 {
-    return QFontMetrics(m_message->font()).horizontalAdvance(m_message->text());
+    return std::min(QFontMetrics(m_message->font()).horizontalAdvance(m_message->text()), kMaxWidth);
 }
 
 int MessageDialog::placeMessage(int left, int width)

@@ -12,6 +12,8 @@ void setUpCatalogueGrid(QTableView* grid, QObject* keyFilter)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    // Names and descriptions read whole: each column as wide as its header and cells.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->setProperty("protectDelete", true);
     grid->installEventFilter(keyFilter);
 }

@@ -69,8 +69,11 @@ QWidget* ProjectScreen::buildActions()
 {
     m_actions = new QFrame(this);
     m_actions->setObjectName(QStringLiteral("Pacoes"));
-    auto* row = new QHBoxLayout(m_actions);
-    row->addWidget(new QLabel(QStringLiteral("Ações sequenciais para correção"), m_actions));
+    // The caption above the buttons, so that the whole sequence fits the window's default width.
+    auto* column = new QVBoxLayout(m_actions);
+    column->addWidget(new QLabel(QStringLiteral("Ações sequenciais para correção"), m_actions));
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     m_answerKeys = new QPushButton(QStringLiteral("1º gabaritos"), m_actions);
     m_sectorisation = new QPushButton(QStringLiteral("2º Setorização"), m_actions);
     m_sheets = new QPushButton(QStringLiteral("3º Folhas"), m_actions);

@@ -25,7 +25,8 @@ constexpr int kColumnCount = int(std::size(kColumns));
 const QColor ImageListModel::kSavedRow(208, 234, 217);
 const QColor ImageListModel::kClean(0, 128, 0);
 const QColor ImageListModel::kFailed(174, 0, 4);
-const QColor ImageListModel::kPlainText(90, 121, 180);
+const QColor ImageListModel::kPlainText(52, 84, 150);
+const QColor ImageListModel::kSavedText(0, 100, 0);
 
 ImageListModel::ImageListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -89,11 +90,13 @@ QVariant ImageListModel::data(const QModelIndex& index, int role) const
         if (failed)
             return kFailed;
         return {};
+    // Every text reads on its own background: dark green on the saved row's light green, white on
+    // the strong colours of a check.
     case Qt::ForegroundRole:
-        if (saved || clean)
-            return QColor(Qt::green);
-        if (failed)
-            return QColor(Qt::red);
+        if (saved)
+            return kSavedText;
+        if (clean || failed)
+            return QColor(Qt::white);
         return kPlainText;
     default:
         return {};

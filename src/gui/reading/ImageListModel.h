@@ -20,6 +20,7 @@ public:
     static const QColor kClean;
     static const QColor kFailed;
     static const QColor kPlainText;
+    static const QColor kSavedText;
 
     explicit ImageListModel(QObject* parent = nullptr);
 

@@ -87,6 +87,8 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    // Each column as wide as its header and letters; a long name scrolls the list sideways.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_time->setObjectName(QStringLiteral("Ltempo"));
     m_clock->setObjectName(QStringLiteral("Lrelogio"));
     m_folder->setObjectName(QStringLiteral("Lfolder"));
@@ -104,8 +106,8 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_browser, 1);
     middle->addWidget(m_phone, 1);
-    middle->addLayout(listColumn, 1);
-    middle->addWidget(m_review, 2);
+    middle->addLayout(listColumn, 2);
+    middle->addWidget(m_review, 7);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_notice, 1);
     bottom->addWidget(m_diagnosticSwitch);
@@ -147,24 +149,34 @@ ReadingModule::~ReadingModule() = default;
 
 void ReadingModule::buildButtons(QWidget* bar)
 {
-    auto* row = new QHBoxLayout(bar);
+    // Two rows, so that every button keeps its whole caption at the window's default width: the
+    // three steps of a reading and the exit above, the list's tools and sources below.
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    auto* tools = new QHBoxLayout;
+    rows->addLayout(row);
+    rows->addLayout(tools);
     step(bar, row, QStringLiteral("1º"), QStringLiteral("Lpasso1"));
     m_open = button(bar, row, QStringLiteral("Imagens"), QStringLiteral("BabreImagens"));
+    row->addSpacing(12);
     step(bar, row, QStringLiteral("2º"), QStringLiteral("Lpasso2"));
     m_verify = button(bar, row, QStringLiteral("Verifica"), QStringLiteral("Bverifica"));
     m_one = button(bar, row, QStringLiteral("um"), QStringLiteral("Bum"));
+    m_autoVerify = button(bar, row, QStringLiteral("verifica auto"), QStringLiteral("LedVerificaAuto"));
+    row->addSpacing(12);
     step(bar, row, QStringLiteral("3º"), QStringLiteral("Lpasso3"));
     m_batch = button(bar, row, QStringLiteral("processa"), QStringLiteral("b_processalote"));
     m_all = button(bar, row, QStringLiteral("não processadas"), QStringLiteral("Btodas"));
-    m_reconcile = button(bar, row, QStringLiteral("conciliar cadastro lote"), QStringLiteral("Bconcilia"));
-    m_clear = button(bar, row, QStringLiteral("limpar lista"), QStringLiteral("Blimpa"));
-    m_trash = button(bar, row, QStringLiteral("Joga imagem lixo"), QStringLiteral("B_TRASH"));
-    m_autoVerify = button(bar, row, QStringLiteral("verifica auto"), QStringLiteral("LedVerificaAuto"));
-    m_pdfButton = button(bar, row, QStringLiteral("PDF"), QStringLiteral("Bpdf"));
-    m_phoneButton = button(bar, row, QStringLiteral("download"), QStringLiteral("BdownFolhas"));
-    m_toolsButton = button(bar, row, QStringLiteral("ajustes"), QStringLiteral("Bferramentas"));
     row->addStretch(1);
     m_close = button(bar, row, QStringLiteral("fecha"), QStringLiteral("Bfecha"));
+    m_reconcile = button(bar, tools, QStringLiteral("conciliar cadastro lote"), QStringLiteral("Bconcilia"));
+    m_clear = button(bar, tools, QStringLiteral("limpar lista"), QStringLiteral("Blimpa"));
+    m_trash = button(bar, tools, QStringLiteral("Joga imagem lixo"), QStringLiteral("B_TRASH"));
+    m_pdfButton = button(bar, tools, QStringLiteral("PDF"), QStringLiteral("Bpdf"));
+    m_phoneButton = button(bar, tools, QStringLiteral("download"), QStringLiteral("BdownFolhas"));
+    m_toolsButton = button(bar, tools, QStringLiteral("ajustes"), QStringLiteral("Bferramentas"));
+    tools->addStretch(1);
 
     m_all->setCheckable(true);
     m_autoVerify->setCheckable(true);

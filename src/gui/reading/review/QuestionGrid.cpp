@@ -61,6 +61,12 @@ QuestionGrid::QuestionGrid(Notifier& notifier, QWidget* parent)
     for (int row = 0; row < reading::kGridRows; ++row)
         rows << QString::number(row * reading::kGridColumns);
     setVerticalHeaderLabels(rows);
+    // All ten columns always in sight, each wide enough for its letter and number.
+    const int column = fontMetrics().horizontalAdvance(QStringLiteral("10")) + 12;
+    horizontalHeader()->setMinimumSectionSize(column);
+    setMinimumWidth(verticalHeader()->sizeHint().width() + reading::kGridColumns * column + 2 * frameWidth() +
+                    2);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fill();
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         const int question = reading::cellQuestion({row + 1, column + 1});

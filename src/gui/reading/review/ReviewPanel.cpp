@@ -8,6 +8,7 @@
 #include "reading/review/NameSearchPanel.h"
 #include "reading/review/QuestionGrid.h"
 #include "reading/review/QuestionReview.h"
+#include "reading/review/SheetPicture.h"
 #include "reading/review/SheetViewer.h"
 #include "reading/review/ZoomView.h"
 #include "templates/ReadingTemplate.h"
@@ -85,6 +86,8 @@ ReviewPanel::ReviewPanel(Notifier& notifier, QWidget* parent) : QWidget(parent),
     m_zoomButton->setCheckable(true);
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("numero"));
+    // Room for a student number of the longest kind.
+    m_number->setMinimumWidth(m_number->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) + 12);
     m_nameButton = new QPushButton(QStringLiteral("aluno"), this);
     m_nameButton->setObjectName(QStringLiteral("Bnome"));
     m_nameButton->setEnabled(false); // until the module names its roster
@@ -94,23 +97,40 @@ ReviewPanel::ReviewPanel(Notifier& notifier, QWidget* parent) : QWidget(parent),
     m_viewerSwitch = new QCheckBox(QStringLiteral("ver folha"), this);
     m_viewerSwitch->setObjectName(QStringLiteral("LedVer"));
     m_viewer = new SheetViewer(this);
+    m_picture = new SheetPicture(this);
     m_zoom = new ZoomView(this);
 
+    // The review on the left (what failed, the answers, the close-up, the actions), the sheet on
+    // the right; rows short enough for the window's default width.
     auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     top->addWidget(m_errorLed);
     top->addWidget(m_errorText, 1);
-    top->addLayout(indicators);
-    layout->addLayout(top, 0, 0, 1, 2);
-    layout->addWidget(m_grid, 1, 0, 3, 1);
-    layout->addWidget(m_questionLabel, 1, 1);
-    layout->addWidget(m_closeUp, 2, 1);
-    layout->addWidget(m_errors, 3, 1);
-    auto* bottom = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_showError, m_zoomButton, m_number, m_nameButton,
-                                                      m_viewerSwitch, m_save})
-        bottom->addWidget(w);
-    layout->addLayout(bottom, 4, 0, 1, 2);
+    indicators->addStretch(1);
+    auto* question = new QHBoxLayout;
+    question->addWidget(m_questionLabel, 0, Qt::AlignTop);
+    question->addWidget(m_closeUp, 1);
+    layout->addLayout(top, 0, 0);
+    layout->addLayout(indicators, 1, 0);
+    layout->addWidget(m_grid, 2, 0);
+    layout->addLayout(question, 3, 0);
+    layout->addWidget(m_errors, 4, 0);
+    layout->setRowStretch(2, 3);
+    layout->setRowStretch(4, 1);
+    auto* find = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_showError, m_zoomButton, m_number, m_nameButton})
+        find->addWidget(w);
+    find->addStretch(1);
+    auto* keep = new QHBoxLayout;
+    keep->addWidget(m_viewerSwitch);
+    keep->addStretch(1);
+    keep->addWidget(m_save);
+    layout->addLayout(find, 5, 0);
+    layout->addLayout(keep, 6, 0);
+    layout->addWidget(m_picture, 0, 1, 7, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
 
     // The close-up follows the selection once the operator stops moving through the grid.
     m_showTimer.setSingleShot(true);
@@ -158,7 +178,7 @@ void ReviewPanel::showSheet(reading::SheetReading* sheet, templates::ReadingTemp
     m_closeUp->closeCloseUp();
     m_grid->setMarks(&sheet->marks);
     m_number->setText(sheet->number);
-    m_viewer->setImage(sheet->sheet.image);
+    showImage(sheet->sheet.image);
     showErrors();
     showCurrentError();
 }
@@ -173,9 +193,21 @@ void ReviewPanel::clearSheet()
     m_grid->setMarks(nullptr);
     m_closeUp->closeCloseUp();
     m_number->clear();
-    m_viewer->setImage({});
+    showImage({});
     m_zoomButton->setChecked(false);
     showErrors();
+}
+
+void ReviewPanel::showImage(const QImage& image)
+{
+    m_picture->setImage(image);
+    m_viewer->setImage(image);
+}
+
+void ReviewPanel::showHighlight(const QRect& cut)
+{
+    m_picture->setHighlight(cut);
+    m_viewer->setHighlight(cut);
 }
 
 reading::MarkSettings ReviewPanel::adjustedMarks() const
@@ -236,7 +268,7 @@ void ReviewPanel::mostraQuestao()
         reading::mostraQuestao(*m_sheet, *m_tpl, adjustedMarks(), m_closeUp->guide(), m_question);
     if (!shown) {
         m_closeUp->closeCloseUp();
-        m_viewer->setHighlight({});
+        showHighlight({});
         return;
     }
     const reading::ErrorRows& errors = m_sheet->student.errors;
@@ -244,7 +276,7 @@ void ReviewPanel::mostraQuestao()
                                                        : reading::acceptCaption(errors.at(shown->errorRow)));
     if (shown->errorRow >= 0)
         m_errors->selectRow(shown->errorRow);
-    m_viewer->setHighlight(shown->cut);
+    showHighlight(shown->cut);
     setSaveEnabled(true);
 }
 
@@ -307,7 +339,7 @@ void ReviewPanel::acceptQuestion()
         }
     }
     m_closeUp->closeCloseUp();
-    m_viewer->setHighlight({});
+    showHighlight({});
 }
 
 void ReviewPanel::rereadQuestion()

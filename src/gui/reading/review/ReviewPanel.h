@@ -3,6 +3,7 @@
 #include "reading/identify/Identification.h"
 #include "reading/marks/MarkSettings.h"
 
+#include <QImage>
 #include <QMap>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +19,7 @@ namespace corvela {
 class CloseUpView;
 class Notifier;
 class QuestionGrid;
+class SheetPicture;
 class SheetViewer;
 class ZoomView;
 namespace reading {
@@ -29,8 +31,8 @@ struct ReadingTemplate;
 
 // The review of one read sheet: its error text and check indicators, the question grid, the
 // close-up of the current question with its accept and re-read actions and the operator's
-// adjustments, the error rows, the zoom, the number box, the name search and the save button.
-// The sheet is edited in place; verifying, looking up and saving are the module's.
+// adjustments, the error rows, the sheet itself, the zoom, the number box, the name search and the save
+// button. The sheet is edited in place; verifying, looking up and saving are the module's.
 class ReviewPanel : public QWidget
 {
     Q_OBJECT
@@ -69,6 +71,7 @@ public:
     QLineEdit* numberBox() const { return m_number; }
     QPushButton* saveButton() const { return m_save; }
     SheetViewer* viewer() const { return m_viewer; }
+    SheetPicture* picture() const { return m_picture; }
 
 signals:
     void saveRequested();
@@ -86,6 +89,9 @@ private:
     void toggleZoom(bool on);
     void openNameSearch();
     void numberChosen(const QString& number);
+    // The sheet and its highlight, in the panel and in the separate viewer alike.
+    void showImage(const QImage& image);
+    void showHighlight(const QRect& cut);
 
     Notifier& m_notifier;
     reading::SheetReading* m_sheet = nullptr;
@@ -110,6 +116,7 @@ private:
     QPushButton* m_save;
     QCheckBox* m_viewerSwitch;
     SheetViewer* m_viewer;
+    SheetPicture* m_picture;
     ZoomView* m_zoom;
     QTimer m_showTimer;
 };

@@ -1,26 +1,26 @@
 #include "reading/review/SheetViewer.h"
 
 #include "reading/review/QuestionReview.h"
+#include "reading/review/SheetPicture.h"
+#include "widgets/FillParent.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QSizeGrip>
 
 namespace corvela {
 
-namespace {
-
-const QColor kHighlight(255, 0, 0, 70);
-
-} // namespace
-
-SheetViewer::SheetViewer(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+SheetViewer::SheetViewer(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_picture(new SheetPicture(this))
 {
     setObjectName(QStringLiteral("TFver"));
     resize(600, 720);
+    m_picture->setMinimumSize(0, 0);
+    fillParent(m_picture);
+    // The picture takes no clicks: a press anywhere drags the window.
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* grip = new QSizeGrip(this);
     grip->move(0, 0);
     auto* centre = new QLabel(QStringLiteral("<a href=\"centre\">°</a>"), this);
@@ -35,16 +35,18 @@ SheetViewer::SheetViewer(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
 
 void SheetViewer::setImage(const QImage& image)
 {
-    m_image = image;
-    m_highlight = {};
+    m_picture->setImage(image);
     m_fit.start();
-    update();
 }
 
 void SheetViewer::setHighlight(const QRect& rect)
 {
-    m_highlight = rect;
-    update();
+    m_picture->setHighlight(rect);
+}
+
+QRect SheetViewer::highlight() const
+{
+    return m_picture->highlight();
 }
 
 void SheetViewer::centreOnScreen()
@@ -55,23 +57,7 @@ void SheetViewer::centreOnScreen()
 
 void SheetViewer::fitWidth()
 {
-    resize(reading::viewerSize(m_image.size(), height()));
-}
-
-void SheetViewer::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    if (m_image.isNull())
-        return;
-    painter.drawImage(rect(), m_image);
-    if (!m_highlight.isEmpty()) {
-        const double sx = double(width()) / m_image.width();
-        const double sy = double(height()) / m_image.height();
-        painter.fillRect(QRectF(m_highlight.x() * sx, m_highlight.y() * sy, m_highlight.width() * sx,
-                                m_highlight.height() * sy),
-                         kHighlight);
-    }
+    resize(reading::viewerSize(m_picture->image().size(), height()));
 }
 
 void SheetViewer::resizeEvent(QResizeEvent* event)

@@ -7,6 +7,8 @@
 
 namespace corvela {
 
+class SheetPicture;
+
 // The sheet in a separate borderless window (`TFver`), kept to the image's proportions, with a
 // translucent highlight over the current question. Dragged by any point.
 class SheetViewer : public QWidget
@@ -19,11 +21,10 @@ public:
     void setImage(const QImage& image);
     // The highlight, in the image's pixels; an empty rect hides it.
     void setHighlight(const QRect& rect);
-    QRect highlight() const { return m_highlight; }
+    QRect highlight() const;
     void centreOnScreen();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -31,8 +32,7 @@ protected:
 private:
     void fitWidth();
 
-    QImage m_image;
-    QRect m_highlight;
+    SheetPicture* m_picture;
     QTimer m_fit;
     QPoint m_dragFrom;
 };
