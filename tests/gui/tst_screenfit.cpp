@@ -31,6 +31,7 @@
 #include "rules/RuleEditorScreen.h"
 #include "startup/StartSequence.h"
 #include "subjects/SubjectsScreen.h"
+#include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 #include "support/gui/ClipCheck.h"
 
@@ -118,7 +119,8 @@ void TestScreenFit::initTestCase()
 {
     m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
     if (m_socket.isEmpty())
-        QSKIP("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+        CORVELA_SKIP_WITHOUT_DATABASE(
+            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("sf_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
     const int port = test::serverPort(db.value());
