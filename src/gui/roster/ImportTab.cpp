@@ -7,11 +7,11 @@
 #include "roster/ImportPreviewGrid.h"
 #include "roster/import/ImportWriter.h"
 #include "spreadsheet/SpreadsheetReader.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -54,9 +54,8 @@ ImportTab::ImportTab(data::DataModule& module, Settings& settings, Notifier& not
       m_numbers(new ImportNumbersPanel(module, notifier, this))
 {
     m_chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Abre planilha"),
-                                            QCoreApplication::applicationDirPath(),
-                                            QStringLiteral("planilhas (*.xlsx *.xls *.csv *.txt)"));
+        return openFileName(this, QStringLiteral("Abre planilha"),
+                            QStringLiteral("planilhas (*.xlsx *.xls *.csv *.txt)"));
     };
     m_recognised->setWordWrap(true);
     m_digitErrors->setText(roster::DigitErrorLabel);
