@@ -190,9 +190,11 @@ void TestExamWindow::cleanupTestCase()
     QVERIFY(test::dropInstallation(root(), names()));
 }
 
-// "conectar", "iniciar", "Projetos", the exam's row, "Abre".
+// The window shown, "conectar", "iniciar", "Projetos", the exam's row, "Abre".
 void TestExamWindow::openExamProject(MainWindow& w, ProjectScreen*& opened)
 {
+    w.show();
+    QTRY_VERIFY(w.started());
     QTest::mouseClick(w.conectarButton(), Qt::LeftButton);
     QCOMPARE(stripText(w), QStringLiteral("Verificado ok"));
     QTest::mouseClick(w.iniciarButton(), Qt::LeftButton);
@@ -221,8 +223,6 @@ void TestExamWindow::openExamProject(MainWindow& w, ProjectScreen*& opened)
 void TestExamWindow::subjectsBeforeAnythingElse()
 {
     MainWindow w(*m_settings);
-    w.show();
-    QTRY_VERIFY(w.started());
     DialogWatch dialogs(w.notifier().dialog());
     ProjectScreen* screen = nullptr;
     openExamProject(w, screen);
@@ -271,10 +271,7 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     QVERIFY(!heldFiles.isEmpty() && !cleanMarks.isEmpty());
 
     MainWindow w(*m_settings);
-    w.show();
-    QTRY_VERIFY(w.started());
     DialogWatch dialogs(w.notifier().dialog());
-
     ProjectScreen* screen = nullptr;
     openExamProject(w, screen);
     QVERIFY(screen);

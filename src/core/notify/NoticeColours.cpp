@@ -39,9 +39,4 @@ NoticeColours noticeColours(const QString& name)
     return {QColor(255, 255, 40), QColor(21, 69, 149)};
 }
 
-bool noticeEndsWithWork(const QString& colour, int durationMs)
-{
-    return durationMs <= 0 && colour.compare(notice::red, Qt::CaseInsensitive) != 0;
-}
-
 } // namespace corvela

@@ -19,10 +19,6 @@ inline const QString green = QStringLiteral("verde");    // completion, or waiti
 inline const QString yellow = QStringLiteral("amarelo"); // warnings that need an action
 } // namespace notice
 
-// A notice kept "until replaced" (duration 0) reports work under way, and goes when that work
-// ends; an error ("vermelho") stays until it is replaced or closed, so that it can be read.
-bool noticeEndsWithWork(const QString& colour, int durationMs);
-
 // Colours of the notification strip for a colour name, compared case-insensitively.
 // Names outside the table (including "preto") give the default yellow strip with dark blue text.
 NoticeColours noticeColours(const QString& name);

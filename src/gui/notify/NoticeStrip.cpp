@@ -1,6 +1,7 @@
 #include "notify/NoticeStrip.h"
 
 #include "notify/NoticeColours.h"
+#include "notify/NoticeEnd.h"
 #include "notify/WorkEndWatch.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "reading/ModuleNotice.h"
 
-#include "notify/NoticeColours.h"
+#include "notify/NoticeEnd.h"
 #include "notify/WorkEndWatch.h"
 
 #include <QCoreApplication>
