@@ -5,6 +5,7 @@
 #include "config/Settings.h"
 #include "main/InputConventions.h"
 #include "main/MainWindow.h"
+#include "main/QtTranslations.h"
 #include "startup/SingleInstance.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvela - Tarnu Sistemas"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvela - Tarnu Sistemas"));
+    if (!corvela::loadQtTranslations(app))
+        qWarning("traduções do Qt (qtbase_pt_BR.qm) não encontradas: os diálogos do Qt ficam em inglês");
 
     const QString root = corvela::rootFolder();
     QDir().mkpath(root);

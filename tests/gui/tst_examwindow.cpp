@@ -19,12 +19,14 @@
 #include "project/CatalogueScreen.h"
 #include "project/ProjectNames.h"
 #include "project/ProjectScreen.h"
+#include "project/StudentResultGrid.h"
 #include "reading/ImageListModel.h"
 #include "reading/ProgressPanel.h"
 #include "reading/ReadingModule.h"
 #include "reading/queue/ImageList.h"
 #include "reading/session/ReadingSession.h"
 #include "startup/StartSequence.h"
+#include "subjects/SubjectsScreen.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 
@@ -113,9 +115,11 @@ class TestExamWindow : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void subjectsBeforeAnythingElse();
     void oneExamFromCatalogueToGrades();
 
 private:
+    void openExamProject(MainWindow& w, ProjectScreen*& opened);
     QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("ew_root")); }
 
     QString m_socket;
@@ -188,6 +192,57 @@ void TestExamWindow::cleanupTestCase()
     QVERIFY(test::dropInstallation(root(), names()));
 }
 
+// The window shown, "conectar", "iniciar", "Projetos", the exam's row, "Abre".
+void TestExamWindow::openExamProject(MainWindow& w, ProjectScreen*& opened)
+{
+    w.show();
+    QTRY_VERIFY(w.started());
+    QTest::mouseClick(w.conectarButton(), Qt::LeftButton);
+    QCOMPARE(stripText(w), QStringLiteral("Verificado ok"));
+    QTest::mouseClick(w.iniciarButton(), Qt::LeftButton);
+    ProjectScreen* screen = w.projectScreen();
+    QVERIFY(screen && screen->isVisible());
+
+    QTest::mouseClick(screen->projectsButton(), Qt::LeftButton);
+    CatalogueScreen* catalogue = screen->catalogueScreen();
+    QVERIFY(catalogue->isVisible());
+    const int row = catalogue->model()->indexOfProjr(m_projr);
+    QVERIFY2(row >= 0, qPrintable(m_projr));
+    QTableView* grid = catalogue->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(catalogue->model()->index(row, 0)).center());
+    QVERIFY(catalogue->current());
+    QCOMPARE(catalogue->current()->projr, m_projr);
+    QTest::mouseClick(catalogue->abreButton(), Qt::LeftButton);
+    QVERIFY(screen->openProject());
+    QCOMPARE(screen->openProject()->projr, m_projr);
+    QVERIFY(screen->actionsPanel()->isVisible());
+    opened = screen;
+}
+
+// A new operator's first step on a project may well be "Matérias": the subject screen opens on
+// its own, before the allocation screen that also works on the subjects was ever opened.
+void TestExamWindow::subjectsBeforeAnythingElse()
+{
+    MainWindow w(*m_settings);
+    DialogWatch dialogs(w.notifier().dialog());
+    ProjectScreen* screen = nullptr;
+    openExamProject(w, screen);
+    QVERIFY(screen);
+    // Opening the project from the list asks nothing an operator would not expect to answer.
+    dialogs.forget();
+    QVERIFY(!w.findChild<SubjectsScreen*>());
+
+    QTest::mouseClick(screen->subjectsButton(), Qt::LeftButton);
+    auto* subjects = w.findChild<SubjectsScreen*>();
+    QVERIFY2(subjects && subjects->isVisible(), qPrintable(stripText(w)));
+    // It fills the work area, and follows the window as it grows.
+    QTRY_COMPARE(subjects->size(), w.projectHost()->size());
+    w.resize(1300, 900);
+    QTRY_COMPARE(subjects->size(), QSize(1300, 900 - NoticeStrip::kHeight));
+    QVERIFY2(dialogs.seen().isEmpty(), qPrintable(dialogs.seen().join(QStringLiteral(" | "))));
+}
+
 // "conectar", "iniciar", the project opened from the catalogue, "3º Folhas", "ler folhas" on the
 // folder of scans, the batch processed, and "4º Correção" with "Corrigir": the cards are the
 // letters the students marked and the points are their right answers.
@@ -218,31 +273,10 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     QVERIFY(!heldFiles.isEmpty() && !cleanMarks.isEmpty());
 
     MainWindow w(*m_settings);
-    w.show();
-    QTRY_VERIFY(w.started());
     DialogWatch dialogs(w.notifier().dialog());
-
-    QTest::mouseClick(w.conectarButton(), Qt::LeftButton);
-    QCOMPARE(stripText(w), QStringLiteral("Verificado ok"));
-    QTest::mouseClick(w.iniciarButton(), Qt::LeftButton);
-    ProjectScreen* screen = w.projectScreen();
-    QVERIFY(screen && screen->isVisible());
-
-    // "Projetos", the exam's row, "Abre".
-    QTest::mouseClick(screen->projectsButton(), Qt::LeftButton);
-    CatalogueScreen* catalogue = screen->catalogueScreen();
-    QVERIFY(catalogue->isVisible());
-    const int row = catalogue->model()->indexOfProjr(m_projr);
-    QVERIFY2(row >= 0, qPrintable(m_projr));
-    QTableView* grid = catalogue->grid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(catalogue->model()->index(row, 0)).center());
-    QVERIFY(catalogue->current());
-    QCOMPARE(catalogue->current()->projr, m_projr);
-    QTest::mouseClick(catalogue->abreButton(), Qt::LeftButton);
-    QVERIFY(screen->openProject());
-    QCOMPARE(screen->openProject()->projr, m_projr);
-    QVERIFY(screen->actionsPanel()->isVisible());
+    ProjectScreen* screen = nullptr;
+    openExamProject(w, screen);
+    QVERIFY(screen);
     const QString projectFolder = screen->openProject()->folder;
     // With no project open yet, "Projetos" warns that the open one is not in the list: an operator
     // answers it, and from here on nothing should ask.
@@ -298,6 +332,11 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     QVERIFY2(dialogs.seen().isEmpty(), qPrintable(dialogs.seen().join(QStringLiteral(" | "))));
 
     QVERIFY(QFile::exists(projectFolder + m_projr + QStringLiteral("_resu.dat")));
+    // Before the correction the project had no result to show.
+    StudentResultGrid* results = screen->resultGrid();
+    QVERIFY(!results->isVisible());
+    QTest::mouseClick(correction->closeButton(), Qt::LeftButton);
+    QVERIFY(screen->isVisible());
     const QString connection = QStringLiteral("ew_resu");
     QMap<QString, int> graded;
     {
@@ -314,6 +353,30 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     }
     QSqlDatabase::removeDatabase(connection);
     QCOMPARE(graded, points);
+
+    // Back on the project screen, the student table of the result, read only.
+    QVERIFY(results->isVisible());
+    QTableView* view = results->view();
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const QAbstractItemModel* shown = view->model();
+    QCOMPARE(shown->rowCount(), int(points.size()));
+    QStringList titles;
+    for (int c = 0; c < shown->columnCount(); ++c)
+        titles << shown->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles.mid(0, 5), (QStringList{"Nome", "Número", "Série", "Turma", "Pontos"}));
+    QCOMPARE(titles.last(), QStringLiteral("Classificação"));
+    for (const demo::DemoSubject& subject : m_exam.subjects)
+        QVERIFY2(titles.contains(subject.code), qPrintable(titles.join(u' ')));
+    QMap<QString, int> listed;
+    for (int r = 0; r < shown->rowCount(); ++r) {
+        QVERIFY(!shown->index(r, 0).data().toString().isEmpty());
+        listed.insert(shown->index(r, 1).data().toString(), shown->index(r, 4).data().toInt());
+    }
+    QCOMPARE(listed, points);
+    // The screen opens on the names in order.
+    for (int r = 1; r < shown->rowCount(); ++r)
+        QVERIFY(QString::localeAwareCompare(shown->index(r - 1, 0).data().toString(),
+                                            shown->index(r, 0).data().toString()) <= 0);
 }
 
 int main(int argc, char** argv)

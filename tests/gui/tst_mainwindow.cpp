@@ -8,15 +8,20 @@
 #include "main/ClientSwitcherPanel.h"
 #include "main/InputConventions.h"
 #include "main/MainWindow.h"
+#include "main/QtTranslations.h"
 #include "notify/WidgetNotifier.h"
 #include "project/ProjectScreen.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
+#include "widgets/FileDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +54,9 @@ class TestMainWindow : public QObject
 private slots:
     void init();
     void cleanup();
-    void fixedFrame();
+    void managedFrameGrowsWithTheWindow_data();
+    void managedFrameGrowsWithTheWindow();
+    void fileDialogsSpeakPortugueseInTheClientFolder();
     void refusesToWorkOutsideTheRootFolder();
     void asksForTheCodeWhenNoneIsStored();
     void codePanelAllowsThreeAttempts();
@@ -75,15 +82,90 @@ void TestMainWindow::cleanup()
     QDir::setCurrent(QDir::tempPath());
 }
 
-void TestMainWindow::fixedFrame()
+void TestMainWindow::managedFrameGrowsWithTheWindow_data()
 {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("as it opens") << QSize(MainWindow::Width, MainWindow::Height);
+    QTest::newRow("grown by the operator") << QSize(1500, 980);
+}
+
+// A window the desktop's title bar moves, resizes and maximises: it opens at 1024 x 700, its
+// screens fill it at any size, and the notices keep to a band where they hide no button.
+void TestMainWindow::managedFrameGrowsWithTheWindow()
+{
+    QFETCH(QSize, size);
     MainWindow w(*m_settings);
-    QCOMPARE(w.size(), QSize(1024, 700));
-    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(w.size(), QSize(MainWindow::Width, MainWindow::Height));
+    QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
+    QVERIFY(w.minimumSize().width() <= MainWindow::Width && w.minimumSize().height() <= MainWindow::Height);
+    QVERIFY(w.maximumSize().width() > 4000 && w.maximumSize().height() > 4000);
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvela - Tarnu Sistemas"));
     // The start writes the moment into the configuration at once.
     QVERIFY(
         !Settings(folders::configurationFile()).text(Settings::general(), QStringLiteral("data")).isEmpty());
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.started());
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+    QTRY_COMPARE(w.startHost()->size(), QSize(size.width(), size.height() - NoticeStrip::kHeight));
+    auto* startPanel = w.findChild<QWidget*>(QStringLiteral("Pinicio"));
+    QCOMPARE(startPanel->size(), w.startHost()->size());
+    // The exit button follows the right edge.
+    auto* exit = w.findChild<QPushButton*>(QStringLiteral("Bsair"));
+    QVERIFY(exit->mapTo(&w, exit->rect().topRight()).x() > size.width() - 40);
+
+    w.notifier().aviso(QStringLiteral("carregando Grupos"), QStringLiteral("azul"), 3000);
+    const NoticeStrip& strip = w.notifier().strip();
+    QVERIFY(strip.isVisible());
+    const QRect notice = strip.geometry();
+    QCOMPARE(notice.bottomRight(), QPoint(size.width() - NoticeStrip::kMargin - 1, size.height() - 1));
+    for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || strip.isAncestorOf(button))
+            continue;
+        const QRect placed(button->mapTo(&w, QPoint()), button->size());
+        QVERIFY2(!placed.intersects(notice), qPrintable(button->objectName() + u' ' + button->text()));
+    }
+}
+
+// Qt's own dialogs speak Portuguese, and a screen without a folder of its own opens the file
+// dialog in the client's folder, not the program's.
+void TestMainWindow::fileDialogsSpeakPortugueseInTheClientFolder()
+{
+    QVERIFY(loadQtTranslations(*qApp));
+    const QString clientFolder = m_root->filePath(QStringLiteral("ClienteDEMO1"));
+    QVERIFY(QDir().mkpath(clientFolder));
+    setDialogFolder(clientFolder);
+
+    QString shownFolder;
+    QString lookIn;
+    QStringList buttons;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        shownFolder = dialog->directory().absolutePath();
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel")))
+            lookIn = label->text();
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            buttons << button->text();
+        dialog->reject();
+    });
+    poll.start(10);
+    QCOMPARE(openFileName(nullptr, QStringLiteral("Abre planilha"), QStringLiteral("planilhas (*.xlsx)")),
+             QString());
+    QCOMPARE(shownFolder, QDir(clientFolder).absolutePath());
+    QCOMPARE(lookIn, QStringLiteral("Procurar em:"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("&Abrir"), QStringLiteral("Cancelar")}));
+
+    // A folder that is gone is no place to open in.
+    setDialogFolder(m_root->filePath(QStringLiteral("sumiu")));
+    QCOMPARE(dialogFolder(), rootFolder());
+    QCOMPARE(dialogFolderOr(clientFolder), clientFolder);
 }
 
 void TestMainWindow::refusesToWorkOutsideTheRootFolder()
@@ -172,6 +254,8 @@ void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
         QCOMPARE(stripText(w), QStringLiteral("Verificado ok"));
         QVERIFY(w.iniciarButton()->isVisible());
         QVERIFY(!w.conectarButton()->isVisible());
+        // From here on the file dialogs open among the client's files.
+        QCOMPARE(dialogFolder(), folders::client(QStringLiteral("DEMO1")));
         // The switcher lists the provisioned client and choosing it verifies it again.
         QVERIFY(w.clientsButton()->isVisible());
         QTest::mouseClick(w.clientsButton(), Qt::LeftButton);

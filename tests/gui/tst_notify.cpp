@@ -1,10 +1,10 @@
 #include "notify/WidgetNotifier.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -60,9 +60,9 @@ private slots:
 
     void stripColours_data();
     void stripColours();
-    void stripPlacedOnce_data();
-    void stripPlacedOnce();
-    void stripDraggedByTheOperator();
+    void stripKeepsToTheBottomRightCorner();
+    void stripEndsWithTheWork_data();
+    void stripEndsWithTheWork();
     void stripZeroDurationCancelsPendingHide();
     void stripHidesAndClears_data();
     void stripHidesAndClears();
@@ -137,48 +137,64 @@ void TestNotify::stripColours()
     QCOMPARE(panel->palette().color(QPalette::WindowText), text);
 }
 
-void TestNotify::stripPlacedOnce_data()
-{
-    QTest::addColumn<int>("roomUnderMainWindow");
-
-    QTest::newRow("screen taller than the main window and the strip") << 100;
-    QTest::newRow("no room for the strip under the main window") << NoticeStrip::kHeight;
-}
-
-void TestNotify::stripPlacedOnce()
-{
-    QFETCH(int, roomUnderMainWindow);
-
-    const int screenHeight = m_main->screen()->geometry().height();
-    m_main->resize(m_main->width(), screenHeight - roomUnderMainWindow);
-    const QRect main = m_main->frameGeometry();
-    const int left = screenHeight > main.height() + NoticeStrip::kHeight
-                         ? main.x() + main.width() - NoticeStrip::kWidth - 10
-                         : main.x() + 250;
-    const QPoint expected(left, main.y() + main.height() - NoticeStrip::kHeight);
-
-    m_notifier->aviso(QStringLiteral("Lendo"), QStringLiteral("azul"), 0);
-    QCOMPARE(m_notifier->strip().pos(), expected);
-    QCOMPARE(m_notifier->strip().size(), QSize(NoticeStrip::kWidth, NoticeStrip::kHeight));
-
-    // Once the operator has put the strip somewhere else, later messages leave it there.
-    const QPoint dragged = expected - QPoint(40, 30);
-    m_notifier->strip().move(dragged);
-    m_notifier->aviso(QStringLiteral("Gravado"), QStringLiteral("verde"), 0);
-    QCOMPARE(m_notifier->strip().pos(), dragged);
-}
-
-void TestNotify::stripDraggedByTheOperator()
+// The strip is part of the main window: in its bottom right corner, wherever the window is and
+// whatever its size.
+void TestNotify::stripKeepsToTheBottomRightCorner()
 {
     m_notifier->aviso(QStringLiteral("Lendo"), QStringLiteral("azul"), 0);
     NoticeStrip& strip = m_notifier->strip();
-    const QPoint start = strip.pos();
-    // Pressed on the text, not on the strip's own background: the press must still start a move.
-    QWidget* panel = strip.panel();
-    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
-    QTest::mouseMove(panel, QPoint(60, 30));
-    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, QPoint(60, 30));
-    QCOMPARE(strip.pos(), start + QPoint(-40, 20));
+    QVERIFY(!strip.isWindow());
+    QCOMPARE(strip.parentWidget(), m_main.get());
+    QCOMPARE(strip.size(), QSize(NoticeStrip::kWidth, NoticeStrip::kHeight));
+    QCOMPARE(strip.pos(),
+             QPoint(600 - NoticeStrip::kWidth - NoticeStrip::kMargin, 400 - NoticeStrip::kHeight));
+
+    m_main->resize(900, 700);
+    QCOMPARE(strip.pos(),
+             QPoint(900 - NoticeStrip::kWidth - NoticeStrip::kMargin, 700 - NoticeStrip::kHeight));
+    m_main->move(10, 10);
+    m_notifier->aviso(QStringLiteral("Gravado"), QStringLiteral("verde"), 0);
+    QCOMPARE(strip.pos(),
+             QPoint(900 - NoticeStrip::kWidth - NoticeStrip::kMargin, 700 - NoticeStrip::kHeight));
+}
+
+void TestNotify::stripEndsWithTheWork_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<int>("durationMs");
+    QTest::addColumn<bool>("keptAfterTheWork");
+
+    QTest::newRow("progress") << "azul" << 0 << false;
+    QTest::newRow("waiting") << "verde" << 0 << false;
+    QTest::newRow("warning without a colour of its own") << "preto" << 0 << false;
+    QTest::newRow("error, kept until replaced") << "Vermelho" << 0 << true;
+    QTest::newRow("timed, kept until its time") << "azul" << 60000 << true;
+}
+
+// A notice "until replaced" reports work that runs on the window's thread: it stays while the
+// work goes on, through a tone or a question in the middle of it, and goes once the work is over.
+void TestNotify::stripEndsWithTheWork()
+{
+    QFETCH(QString, colour);
+    QFETCH(int, durationMs);
+    QFETCH(bool, keptAfterTheWork);
+
+    const NoticeStrip& strip = m_notifier->strip();
+    bool shownDuringTheWork = false;
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        m_notifier->aviso(QStringLiteral("carregando Grupos"), colour, durationMs);
+        m_notifier->tone(1000, 20);
+        QEventLoop question;
+        QTimer::singleShot(20, &question, &QEventLoop::quit);
+        question.exec();
+        shownDuringTheWork = strip.isVisible() && strip.panel()->text() == u"carregando Grupos";
+        QTimer::singleShot(20, &program, &QEventLoop::quit);
+    });
+    program.exec();
+    QVERIFY(shownDuringTheWork);
+    QCOMPARE(strip.isVisible(), keptAfterTheWork);
+    QCOMPARE(strip.panel()->text().isEmpty(), !keptAfterTheWork);
 }
 
 void TestNotify::stripZeroDurationCancelsPendingHide()

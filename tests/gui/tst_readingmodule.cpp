@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QSet>
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace corvela;
@@ -439,7 +441,14 @@ void TestReadingModule::tenSheetsReviewedIntoNineCards()
     review->saveButton()->click();
     QVERIFY(QFileInfo::exists(m_images->filePath(QStringLiteral("Aluna8_%1.jpg").arg(numbers.at(kDouble)))));
 
-    // The stranger's image is thrown away under its numero.
+    // Saved, the review goes on with the next sheet held, read again and ready to save.
+    QVERIFY(m.session().current());
+    QCOMPARE(m.session().current()->number, numbers.at(kStranger));
+    QCOMPARE(m.currentRow(), kStranger);
+    QCOMPARE(review->numberBox()->text(), numbers.at(kStranger));
+    QVERIFY(review->saveButton()->isEnabled());
+
+    // Chosen in the list, the stranger's row is read again the same way.
     const int strangerRow =
         m.imageModel()->gridRow(m.session().list()->rowOf(QStringLiteral("folha009.jpg")));
     QVERIFY(strangerRow >= 0);
@@ -451,10 +460,27 @@ void TestReadingModule::tenSheetsReviewedIntoNineCards()
     QVERIFY(m.session().current());
     QCOMPARE(m.session().current()->number, numbers.at(kStranger));
     QCOMPARE(m.session().current()->letters.okc, QStringLiteral("C"));
-    m.findChild<QPushButton*>(QStringLiteral("B_TRASH"))->click();
+    // Thrown away only once the operator confirms, and then into the sheet's trash folder.
+    auto* trash = m.findChild<QPushButton*>(QStringLiteral("B_TRASH"));
+    m_notifier.scriptAnswers({false});
+    trash->click();
+    QCOMPARE(m_notifier.entries(RecordingNotifier::Kind::Pergunta).last().text,
+             QStringLiteral("Joga imagem folha009.jpg no lixo?"));
+    QCOMPARE(column(m, QStringLiteral("ja")).at(kStranger), QStringLiteral("n"));
+    QVERIFY(QFileInfo::exists(m_images->filePath(QStringLiteral("folha009.jpg"))));
+    m_notifier.scriptAnswers({true});
+    trash->click();
     QCOMPARE(column(m, QStringLiteral("ja")).at(kStranger), QStringLiteral("s"));
     QVERIFY(!QFileInfo::exists(m_images->filePath(QStringLiteral("folha009.jpg"))));
+    QVERIFY(QFileInfo::exists(m_images->filePath(QStringLiteral("Prova_A_Trash/folha009.jpg"))));
+    const QStringList left = QDir(m_images->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    QVERIFY2(std::none_of(left.cbegin(), left.cend(),
+                          [&](const QString& name) { return name.contains(numbers.at(kStranger)); }),
+             qPrintable(left.join(u' ')));
     QCOMPARE(m.imageModel()->rowCount(), 0);
+    // Nothing is left to review.
+    QVERIFY(!m.session().current());
+    QVERIFY(!review->saveButton()->isEnabled());
 
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
     QVERIFY(q.exec(QStringLiteral("select na, Prova_A from Prova_1_lote")));

@@ -263,6 +263,14 @@ void TestScreenFit::everyScreenReadsWhole()
     grows(keys, QStringLiteral("gabaritos"));
     keys->fecha();
 
+    // "Matérias" before anything else has made the subject catalogue, as a new user may.
+    QTest::mouseClick(screen->subjectsButton(), Qt::LeftButton);
+    auto* subjects = w.findChild<SubjectsScreen*>();
+    QVERIFY(subjects && subjects->isVisible());
+    look(QStringLiteral("matérias"));
+    grows(subjects, QStringLiteral("matérias"));
+    QTest::mouseClick(subjects->closeButton(), Qt::LeftButton);
+
     QTest::mouseClick(screen->sectorisationButton(), Qt::LeftButton);
     auto* allocation = w.findChild<AllocationScreen*>();
     QVERIFY(allocation && allocation->isVisible());
@@ -275,13 +283,6 @@ void TestScreenFit::everyScreenReadsWhole()
     grows(rules, QStringLiteral("regras"));
     QTest::mouseClick(rules->closeButton(), Qt::LeftButton);
     QTest::mouseClick(allocation->closeButton(), Qt::LeftButton);
-
-    QTest::mouseClick(screen->subjectsButton(), Qt::LeftButton);
-    auto* subjects = w.findChild<SubjectsScreen*>();
-    QVERIFY(subjects && subjects->isVisible());
-    look(QStringLiteral("matérias"));
-    grows(subjects, QStringLiteral("matérias"));
-    QTest::mouseClick(subjects->closeButton(), Qt::LeftButton);
 
     QTest::mouseClick(screen->rosterButton(), Qt::LeftButton);
     auto* roster = w.findChild<RosterScreen*>();

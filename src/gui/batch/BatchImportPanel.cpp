@@ -6,6 +6,7 @@
 #include "data/SqlNames.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -166,9 +167,9 @@ batch::TextImportSettings BatchImportPanel::textSettings() const
 void BatchImportPanel::abre(const QString& kind)
 {
     const QString folderKey = QStringLiteral("path") + kind;
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("abre ") + kind,
-                                     m_settings.text(Settings::general(), folderKey), fileFilter(kind));
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("abre ") + kind, dialogFolderOr(m_settings.text(Settings::general(), folderKey)),
+        fileFilter(kind));
     if (path.isEmpty())
         return;
     m_settings.setText(Settings::general(), folderKey, QFileInfo(path).absolutePath());

@@ -15,11 +15,11 @@
 #include "project/ProjectScreen.h"
 #include "startup/StartSequence.h"
 #include "tools/ProgramPublisher.h"
-#include "widgets/FillParent.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/OverlayLayout.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,24 +49,35 @@ protected:
     }
 };
 
+// A client area whose screens lie one over another and grow with the window.
 QWidget* host(QWidget* parent, const QString& name)
 {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
-    fillParent(w);
+    new OverlayLayout(w);
     return w;
 }
 
 } // namespace
 
+// A window the desktop manages: its title bar moves, resizes and maximises it, and the screens
+// follow. The notices have a band of their own under the screens.
 MainWindow::MainWindow(Settings& settings, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_settings(settings),
+    : QWidget(parent, Qt::Window), m_settings(settings),
       m_startHost(host(this, QStringLiteral("hostInicio"))),
       m_projectHost(host(this, QStringLiteral("hostProjeto"))), m_theme(QColor(70, 110, 170))
 {
     setObjectName(QStringLiteral("TQorn"));
     setWindowTitle(QStringLiteral("Corvela - Tarnu Sistemas"));
-    setFixedSize(Width, Height);
+    auto* hosts = new OverlayLayout;
+    hosts->addWidget(m_startHost);
+    hosts->addWidget(m_projectHost);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->addLayout(hosts, 1);
+    frame->addSpacing(NoticeStrip::kHeight);
+    resize(Width, Height);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -95,7 +106,7 @@ void MainWindow::buildStartPanel()
 {
     m_startPanel = new QWidget(m_startHost);
     m_startPanel->setObjectName(QStringLiteral("Pinicio"));
-    fillParent(m_startPanel);
+    m_startHost->layout()->addWidget(m_startPanel);
     m_startPanel->setAutoFillBackground(true);
     m_startPanel->setProperty("dragsWindow", true);
 
@@ -109,32 +120,39 @@ void MainWindow::buildStartPanel()
     m_codeLabel = new QLabel(m_startPanel);
     m_codeLabel->setObjectName(QStringLiteral("Lcodigo"));
 
+    const QSize startButton(180, 44);
     m_conectar = new QPushButton(QStringLiteral("conectar"), m_startPanel);
     m_conectar->setObjectName(QStringLiteral("Bconecta"));
+    m_conectar->setMinimumSize(startButton);
     connect(m_conectar, &QPushButton::clicked, this, &MainWindow::conectar);
 
     m_iniciar = new QPushButton(QStringLiteral("iniciar"), m_startPanel);
     m_iniciar->setObjectName(QStringLiteral("Biniciar"));
+    m_iniciar->setMinimumSize(startButton);
     m_iniciar->hide();
     connect(m_iniciar, &QPushButton::clicked, this, &MainWindow::iniciar);
 
     auto* exit = new QPushButton(QStringLiteral("sair"), m_startPanel);
     exit->setObjectName(QStringLiteral("Bsair"));
+    exit->setMinimumSize(100, 32);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     m_info = new QPlainTextEdit(m_startPanel);
     m_info->setObjectName(QStringLiteral("Minfo"));
     m_info->setReadOnly(true);
+    m_info->setMinimumSize(420, 200);
 
     auto* versionLabel = new QLabel(version(), m_startPanel);
     versionLabel->setObjectName(QStringLiteral("Lversao"));
 
     auto* lum = new ClickLabel(m_startPanel);
     lum->setObjectName(QStringLiteral("Lcor"));
+    lum->setMinimumWidth(60);
     lum->setToolTip(QStringLiteral("clique: mais claro / botão direito: mais escuro"));
     lum->clicked = [this](bool left) { applyLuminance(theme::stepLuminance(m_luminance, left)); };
     m_luminanceLabel = lum;
 
+    // Out of sight, yet able to take the focus and the maintenance words typed into it.
     m_focusSink = new QLineEdit(m_startPanel);
     m_focusSink->setObjectName(QStringLiteral("Efoco"));
     m_focusSink->setGeometry(-10, -10, 1, 1);
@@ -142,10 +160,12 @@ void MainWindow::buildStartPanel()
 
     m_publish = new QPushButton(QStringLiteral("UP_SALVA"), m_startPanel);
     m_publish->setObjectName(QStringLiteral("BupSalva"));
+    m_publish->setMinimumSize(110, 32);
     m_publish->hide();
     connect(m_publish, &QPushButton::clicked, this, &MainWindow::publish);
 
     m_codePanel = new ClientCodePanel(*m_notifier, m_startPanel);
+    m_codePanel->setMinimumSize(460, 50);
     connect(m_codePanel, &ClientCodePanel::accepted, this, [this](const QString& code) {
         m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
         if (!m_settings.lastWrite())
@@ -158,9 +178,11 @@ void MainWindow::buildStartPanel()
     // several clients moves between them without typing codes.
     m_clients = new QPushButton(QStringLiteral("clientes"), m_startPanel);
     m_clients->setObjectName(QStringLiteral("Bclientes"));
+    m_clients->setMinimumSize(120, 44);
     m_clients->hide();
     connect(m_clients, &QPushButton::clicked, this, &MainWindow::openClients);
     m_switcher = new ClientSwitcherPanel(m_startPanel);
+    m_switcher->setMinimumWidth(420);
     connect(m_switcher, &ClientSwitcherPanel::chosen, this, [this](const QString& code) {
         m_codePanel->input()->setText(code);
         const StartSequence::Outcome outcome = m_sequence->switchClient(code);
@@ -170,71 +192,44 @@ void MainWindow::buildStartPanel()
         else
             m_conectar->show();
     });
-    layOutStartPanel(title, exit, versionLabel);
-}
 
-// The start panel's places come from its contents: the title and the exit on top, the start
-// buttons and the code panel on the left, the information (or the client list over it) on the
-// right, the theme's luminance and the version at the foot.
-void MainWindow::layOutStartPanel(QLabel* title, QPushButton* exit, QLabel* versionLabel)
-{
-    for (QPushButton* big : {m_conectar, m_iniciar, m_clients}) {
-        big->setMinimumHeight(44);
-        big->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    auto* top = new QHBoxLayout;
-    top->addWidget(title, 0, Qt::AlignTop);
-    top->addStretch(1);
-    top->addWidget(m_publish, 0, Qt::AlignTop);
-    top->addWidget(exit, 0, Qt::AlignTop);
-
-    auto* startButtons = new QGridLayout;
-    startButtons->setHorizontalSpacing(20);
-    startButtons->setVerticalSpacing(16);
-    startButtons->addWidget(m_conectar, 0, 0);
-    startButtons->addWidget(m_clients, 0, 1);
-    startButtons->addWidget(m_iniciar, 1, 0);
-    startButtons->setColumnMinimumWidth(0, 180);
-    startButtons->setColumnMinimumWidth(1, 120);
-    startButtons->setColumnStretch(2, 1);
+    auto* topRow = new QHBoxLayout;
+    topRow->addStretch(1);
+    topRow->addWidget(m_publish);
+    topRow->addWidget(exit);
+    auto* connectRow = new QHBoxLayout;
+    connectRow->setSpacing(20);
+    connectRow->addWidget(m_conectar);
+    connectRow->addWidget(m_clients);
+    connectRow->addStretch(1);
     auto* left = new QVBoxLayout;
-    left->addLayout(startButtons);
-    left->addSpacing(16);
-    left->addWidget(m_codePanel);
+    left->setSpacing(16);
+    left->addLayout(connectRow);
+    left->addWidget(m_iniciar, 0, Qt::AlignLeft);
+    left->addWidget(m_codePanel, 0, Qt::AlignLeft);
     left->addStretch(1);
-
-    // The client list opens over the information, in the same place.
-    auto* right = new QGridLayout;
-    right->addWidget(m_info, 0, 0, Qt::AlignTop);
-    right->addWidget(m_switcher, 0, 0);
-    m_info->setMinimumHeight(200);
-    m_info->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    auto* middle = new QHBoxLayout;
-    middle->addLayout(left, 1);
-    middle->addSpacing(40);
-    middle->addLayout(right, 1);
-
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(m_luminanceLabel);
-    foot->addStretch(1);
-    foot->addWidget(versionLabel);
-
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_info);
+    right->addWidget(m_switcher, 1);
+    right->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right);
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(50, 0, 34, 0);
+    content->addWidget(title);
+    content->addWidget(m_codeLabel);
+    content->addSpacing(30);
+    content->addLayout(body, 1);
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(lum);
+    bottomRow->addStretch(1);
+    bottomRow->addWidget(versionLabel);
     auto* column = new QVBoxLayout(m_startPanel);
-    column->setContentsMargins(60, 10, 10, 6);
-    column->addLayout(top);
-    column->addWidget(m_codeLabel);
-    column->addSpacing(30);
-    column->addLayout(middle, 1);
-    column->addLayout(foot);
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event)
-{
-    // The window keeps its height whatever resizes it.
-    QWidget::resizeEvent(event);
-    if (height() != Height)
-        resize(width(), Height);
+    column->setContentsMargins(10, 10, 10, 6);
+    column->addLayout(topRow);
+    column->addLayout(content, 1);
+    column->addLayout(bottomRow);
 }
 
 void MainWindow::showScreen(QWidget* screen)
@@ -328,6 +323,10 @@ void MainWindow::conectar()
 
 void MainWindow::showVerified(bool askLogin)
 {
+    // The client's files are what the operator opens and saves from here on.
+    const QString clientFolder = folders::client(m_sequence->client().code);
+    QDir().mkpath(clientFolder);
+    setDialogFolder(clientFolder);
     m_iniciar->setVisible(!askLogin || !m_sequence->client().authRequired);
     m_clients->show();
     m_focusSink->setFocus();

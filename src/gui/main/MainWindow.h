@@ -24,14 +24,16 @@ class Settings;
 class StartSequence;
 class WidgetNotifier;
 
-// The single borderless window of the program. Every screen is a panel hosted in one of its two
-// client areas: the start host (start panel, project screen, notices) and the project host (the
-// work screens of the current project).
+// The program's main window, 1024 x 700 at first. Every screen is a panel hosted in one of its two
+// client areas, which grow with the window: the start host (start panel, project screen) and the
+// project host (the work screens of the current project), laid over it. The notices have a band of
+// their own at the bottom.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
+    // The size the window opens with.
     static constexpr int Width = 1024;
     static constexpr int Height = 700;
     static QString version() { return QStringLiteral("Prj 3.0.1j"); }
@@ -76,12 +78,8 @@ signals:
     // The operator pressed "iniciar" on a verified client.
     void iniciarRequested();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void buildStartPanel();
-    void layOutStartPanel(QLabel* title, QPushButton* exit, QLabel* versionLabel);
     void applyLuminance(int luminance);
     void conectar();
     void showVerified(bool askLogin);

@@ -34,12 +34,33 @@
 #include "subjects/SubjectCatalogue.h"
 #include "subjects/SubjectsScreen.h"
 #include "templates/TemplateStore.h"
-#include "widgets/FillParent.h"
 
+#include <QLayout>
 #include <QPushButton>
 #include <QTabWidget>
 
 namespace corvela {
+
+namespace {
+
+// A screen fills its host and grows with the window. It shows when it is brought to the front,
+// not when the layout takes it.
+void place(QWidget* host, QWidget* screen)
+{
+    screen->hide();
+    host->layout()->addWidget(screen);
+}
+
+// A panel over the screens keeps the size it opens with, `inset` in from the host's edges, and
+// stays centred.
+void placeCentred(QWidget* host, QWidget* panel, QSize inset)
+{
+    panel->resize(host->size() - 2 * inset);
+    place(host, panel);
+    host->layout()->setAlignment(panel, Qt::AlignCenter);
+}
+
+} // namespace
 
 ProjectWorkspace::ProjectWorkspace(StartSequence& sequence, Settings& settings, Notifier& notifier,
                                    QWidget* startHost, QWidget* projectHost,
@@ -51,7 +72,7 @@ ProjectWorkspace::ProjectWorkspace(StartSequence& sequence, Settings& settings, 
     m_catalogue = std::make_unique<project::Catalogue>(*m_sequence.dataModule(), m_notifier, m_settings,
                                                        client.code, folders::client(client.code));
     m_projectScreen = new ProjectScreen(*m_catalogue, *m_sheetCursor, m_notifier, m_startHost);
-    fillParent(m_projectScreen);
+    place(m_startHost, m_projectScreen);
     connect(m_projectScreen, &ProjectScreen::answerKeysRequested, this, &ProjectWorkspace::openAnswerKeys);
     connect(m_projectScreen, &ProjectScreen::projectOpened, this, &ProjectWorkspace::adoptProject);
     connect(m_projectScreen, &ProjectScreen::structureCheckRequested, this,
@@ -120,7 +141,7 @@ void ProjectWorkspace::openAnswerKeys()
         return;
     delete m_answerKeys;
     m_answerKeys = new AnswerKeyScreen(*m_sheetCursor, m_notifier, m_projectHost);
-    fillParent(m_answerKeys);
+    place(m_projectHost, m_answerKeys);
     connect(m_answerKeys, &AnswerKeyScreen::closed, this, [this] {
         m_projectHost->hide();
         m_show(m_projectScreen);
@@ -135,11 +156,12 @@ void ProjectWorkspace::checkBatchStructure()
     if (!m_structurePanel) {
         m_batchCheck = std::make_unique<project::CatalogueBatchCheck>(*m_sequence.dataModule(), m_notifier);
         m_structurePanel = new BatchStructurePanel(*m_batchCheck, m_startHost);
-        fillParent(m_structurePanel, {150, 100, 150, 100});
+        placeCentred(m_startHost, m_structurePanel, {150, 100});
     }
     m_structurePanel->abre(
         m_openProject.proj, m_openProject.projr,
         batch::projectBatchLayout(m_openProject, *m_sheets, m_sequence.client().code).sheets);
+    m_structurePanel->raise();
 }
 
 // The screens below work on the open project's sheets and rules: another project gets new ones.
@@ -188,7 +210,7 @@ void ProjectWorkspace::openSheetManager()
     if (!m_sheetManager) {
         m_sheetManager = new SheetManagerScreen(*m_sequence.dataModule(), m_settings, m_notifier,
                                                 *m_sheetCursor, m_projectHost);
-        fillParent(m_sheetManager);
+        place(m_projectHost, m_sheetManager);
         m_sheetManager->setMaintenance(m_batchMaintenance);
         connect(m_sheetManager, &SheetManagerScreen::closed, this, [this] {
             m_projectHost->hide();
@@ -218,7 +240,7 @@ void ProjectWorkspace::openReadingModule()
     start.reportKey = key.value();
     m_readingModule =
         new ReadingModule(*m_sequence.dataModule(), m_settings, m_notifier, std::move(start), m_projectHost);
-    fillParent(m_readingModule);
+    place(m_projectHost, m_readingModule);
     connect(m_readingModule, &ReadingModule::closed, this, [this] {
         m_readingModule->hide();
         m_readingModule->deleteLater();
@@ -247,7 +269,7 @@ void ProjectWorkspace::openCorrection()
     }
     m_correction = new CorrectionScreen(*m_sequence.dataModule(), m_settings, m_notifier,
                                         std::move(*opening.input), m_projectHost);
-    fillParent(m_correction);
+    place(m_projectHost, m_correction);
     connect(m_correction, &CorrectionScreen::closed, this, &ProjectWorkspace::closeCorrection);
     m_show(m_correction);
 }
@@ -263,6 +285,7 @@ void ProjectWorkspace::closeCorrection()
     if (m_ruleEditor)
         m_ruleEditor->hide();
     m_projectHost->hide();
+    m_projectScreen->refreshResults();
     m_show(m_projectScreen);
 }
 
@@ -283,18 +306,18 @@ void ProjectWorkspace::openSectorisation()
     } else if (mode == QStringLiteral("básica")) {
         if (!m_basicRule) {
             m_basicRule = new BasicRulePanel(*m_rules, m_startHost);
-            fillParent(m_basicRule, {250, 80, 250, 80});
+            placeCentred(m_startHost, m_basicRule, {250, 80});
         }
         if (m_basicRule->isVisible())
             m_basicRule->fecha();
-        else
-            m_basicRule->abre(m_openProject.projr);
+        else if (m_basicRule->abre(m_openProject.projr))
+            m_basicRule->raise();
     } else {
         if (!m_allocation) {
             m_allocation =
                 new AllocationScreen(*m_sheets, *m_sheetCursor, subjectCatalogue(), *m_rules,
                                      *m_sequence.dataModule(), m_settings, m_notifier, m_projectHost);
-            fillParent(m_allocation);
+            place(m_projectHost, m_allocation);
             connect(m_allocation, &AllocationScreen::advancedRequested, this,
                     [this] { openRuleEditor(m_openProject.points); });
             connect(m_allocation, &AllocationScreen::closed, this, [this] {
@@ -315,7 +338,7 @@ void ProjectWorkspace::openRuleEditor(int points)
 {
     if (!m_ruleEditor) {
         m_ruleEditor = new RuleEditorScreen(*m_rules, *m_sheets, m_notifier, m_projectHost);
-        fillParent(m_ruleEditor);
+        place(m_projectHost, m_ruleEditor);
         connect(m_ruleEditor, &RuleEditorScreen::saved, this, [this](int saved) {
             m_openProject.points = saved;
             m_projectScreen->setPoints(saved);
@@ -345,8 +368,8 @@ void ProjectWorkspace::openSubjects()
         const SubjectsScreen::CodeWords words =
             m_sequence.keys() ? SubjectsScreen::codeWords(*m_sequence.keys()) : SubjectsScreen::CodeWords{};
         m_subjectsScreen =
-            new SubjectsScreen(*m_subjects, *m_subjectArchive, m_notifier, words, m_projectHost);
-        fillParent(m_subjectsScreen);
+            new SubjectsScreen(subjectCatalogue(), *m_subjectArchive, m_notifier, words, m_projectHost);
+        place(m_projectHost, m_subjectsScreen);
         connect(m_subjectsScreen, &SubjectsScreen::closed, this, [this] {
             m_projectHost->hide();
             m_show(m_projectScreen);
@@ -369,7 +392,6 @@ PrintPanel* ProjectWorkspace::printPanel()
     m_printPanel = new PrintPanel(*m_sequence.dataModule(), m_notifier, *m_templates, *m_sheetCursor);
     m_printPanel->setClientCode(m_sequence.client().code);
     m_printPanel->setLogo(QImage::fromData(m_sequence.client().logos.report));
-    m_printPanel->setSchool(m_sequence.client().name);
     return m_printPanel;
 }
 
@@ -381,7 +403,7 @@ void ProjectWorkspace::openRoster()
         data::DataModule& module = *m_sequence.dataModule();
         const QString client = m_sequence.client().code;
         m_rosterScreen = new RosterScreen(module, m_settings, m_notifier, client, m_projectHost);
-        fillParent(m_rosterScreen);
+        place(m_projectHost, m_rosterScreen);
         auto* importTab = new ImportTab(module, m_settings, m_notifier);
         auto* verify = new VerifyPanel(module, m_settings, m_notifier);
         m_rosterScreen->addTab(importTab, QStringLiteral("importa"));

@@ -1,23 +1,24 @@
 #include "notify/NoticeStrip.h"
 
 #include "notify/NoticeColours.h"
+#include "notify/NoticeEnd.h"
+#include "notify/WorkEndWatch.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QToolButton>
-#include <QWindow>
 
 namespace corvela {
 
 NoticeStrip::NoticeStrip(QWidget* mainWindow)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_mainWindow(mainWindow), m_panel(new QLabel(this)), m_close(new QToolButton(m_panel))
+    : QWidget(mainWindow), m_mainWindow(mainWindow), m_panel(new QLabel(this)),
+      m_close(new QToolButton(m_panel)), m_workEnd(new WorkEndWatch([this] { dismiss(); }, this))
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setObjectName(QStringLiteral("Baviso"));
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(kWidth, kHeight);
+    hide();
 
     QFont font;
     font.setFamilies(
@@ -38,67 +39,53 @@ NoticeStrip::NoticeStrip(QWidget* mainWindow)
 
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, &NoticeStrip::dismiss);
+    if (mainWindow)
+        mainWindow->installEventFilter(this);
 }
 
 void NoticeStrip::aviso(const QString& message, const QString& colour, int durationMs)
 {
-    if (!m_placed) {
-        placeAgainstMainWindow();
-        m_placed = true;
-    }
+    placeAgainstMainWindow();
     m_panel->setText(message);
     const NoticeColours colours = noticeColours(colour);
 
     show();
+    raise();
     QPalette palette = m_panel->palette();
     palette.setColor(QPalette::Window, colours.background);
     palette.setColor(QPalette::WindowText, colours.text);
     m_panel->setPalette(palette);
+
+    m_hideTimer.stop();
+    m_workEnd->disarm();
+    if (durationMs > 0)
+        m_hideTimer.start(durationMs);
+    else if (noticeEndsWithWork(colour, durationMs))
+        m_workEnd->arm();
     // Long work runs on this thread: without this the text would only appear when it ends.
     QCoreApplication::processEvents();
-
-    if (durationMs <= 0) {
-        m_hideTimer.stop();
-        return;
-    }
-    m_hideTimer.start(durationMs);
 }
 
+// The bottom right corner, in the band the main window keeps free under its screens.
 void NoticeStrip::placeAgainstMainWindow()
 {
-    if (!m_mainWindow)
-        return;
-    const QRect main = m_mainWindow->frameGeometry();
-    const QScreen* screen = m_mainWindow->screen();
-    const int screenHeight = screen ? screen->geometry().height() : 0;
-    const int left =
-        screenHeight > main.height() + kHeight ? main.x() + main.width() - kWidth - 10 : main.x() + 250;
-    move(left, main.y() + main.height() - kHeight);
+    if (m_mainWindow)
+        move(m_mainWindow->width() - kWidth - kMargin, m_mainWindow->height() - kHeight);
+}
+
+bool NoticeStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mainWindow && event->type() == QEvent::Resize)
+        placeAgainstMainWindow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void NoticeStrip::dismiss()
 {
     m_hideTimer.stop();
+    m_workEnd->disarm();
     hide();
     m_panel->clear();
-}
-
-void NoticeStrip::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    // The window manager moves the window where it can; otherwise mouseMoveEvent does.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        m_dragOffset.reset();
-    else
-        m_dragOffset = event->globalPosition().toPoint() - pos();
-}
-
-void NoticeStrip::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!(event->buttons() & Qt::LeftButton) || !m_dragOffset)
-        return QWidget::mouseMoveEvent(event);
-    move(event->globalPosition().toPoint() - *m_dragOffset);
 }
 
 } // namespace corvela

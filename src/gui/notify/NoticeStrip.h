@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
-#include <optional>
 
 class QLabel;
 class QToolButton;
 
 namespace corvela {
 
-// The coloured one-line strip that floats over the bottom of the main window. It never takes the
-// focus, so the operator keeps typing where he was while the core reports progress.
+class WorkEndWatch;
+
+// The coloured one-line strip of the main window's bottom right corner. It lies in a band of its
+// own under the screens, so it never hides a control, and it never takes the focus, so the
+// operator keeps typing where he was while the core reports progress.
 class NoticeStrip : public QWidget
 {
     Q_OBJECT
@@ -21,18 +21,20 @@ class NoticeStrip : public QWidget
 public:
     static constexpr int kWidth = 523;
     static constexpr int kHeight = 35;
+    // Room kept between the strip and the main window's right edge.
+    static constexpr int kMargin = 10;
 
     explicit NoticeStrip(QWidget* mainWindow);
 
-    // Replaces text and colours; durationMs 0 (or less) keeps the strip until replaced or closed.
+    // Replaces text and colours. A duration goes with the strip; durationMs 0 (or less) keeps an
+    // error until replaced or closed, and any other notice until the work that showed it ends.
     void aviso(const QString& message, const QString& colour, int durationMs);
 
     QLabel* panel() const { return m_panel; }
     QToolButton* closeButton() const { return m_close; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeAgainstMainWindow();
@@ -42,9 +44,7 @@ private:
     QLabel* m_panel;
     QToolButton* m_close;
     QTimer m_hideTimer;
-    bool m_placed = false;
-    // Where the press caught the strip, for platforms that cannot move the window themselves.
-    std::optional<QPoint> m_dragOffset;
+    WorkEndWatch* m_workEnd;
 };
 
 } // namespace corvela

@@ -5,8 +5,8 @@
 #include "report/PageRenderer.h"
 #include "report/ReportExport.h"
 #include "report/ReportLayout.h"
+#include "widgets/FileDialogs.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
@@ -151,10 +151,10 @@ void ReportPreview::imprime()
 
 void ReportPreview::salvaPdf(const QString& path)
 {
-    const QString file = path.isEmpty() ? QFileDialog::getSaveFileName(this, QStringLiteral("PDF"),
-                                                                       m_title + QStringLiteral(".pdf"),
-                                                                       QStringLiteral("PDF (*.pdf)"))
-                                        : path;
+    const QString file = path.isEmpty()
+                             ? saveFileName(this, QStringLiteral("PDF"), m_title + QStringLiteral(".pdf"),
+                                            QStringLiteral("PDF (*.pdf)"))
+                             : path;
     if (file.isEmpty())
         return;
     const Status written = report::writePdf(m_prepared, file, m_title);

@@ -1,8 +1,12 @@
 #include "project/ProjectScreen.h"
 
+#include "correction/StudentResults.h"
+#include "notify/NoticeColours.h"
+#include "notify/Notifier.h"
 #include "project/Catalogue.h"
 #include "project/CatalogueScreen.h"
 #include "project/SheetStepButton.h"
+#include "project/StudentResultGrid.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -15,14 +19,14 @@ namespace corvela {
 
 ProjectScreen::ProjectScreen(project::Catalogue& catalogue, SheetCursor& cursor, Notifier& notifier,
                              QWidget* parent)
-    : QWidget(parent), m_catalogue(catalogue),
+    : QWidget(parent), m_catalogue(catalogue), m_notifier(notifier),
       m_catalogueScreen(new CatalogueScreen(catalogue, notifier, this)),
       m_projects(new QPushButton(QStringLiteral("Projetos"), this)),
       m_subjects(new QPushButton(QStringLiteral("Matérias"), this)),
       m_roster(new QPushButton(QStringLiteral("Cadastro"), this)), m_lastPanel(new QFrame(this)),
       m_lastProject(new QPushButton(m_lastPanel)), m_name(new QLabel(this)), m_description(new QLabel(this)),
       m_points(new QLabel(this)), m_actionsSwitch(new QCheckBox(QStringLiteral("ações"), this)),
-      m_sheetButton(new SheetStepButton(cursor, this))
+      m_sheetButton(new SheetStepButton(cursor, this)), m_results(new StudentResultGrid(this))
 {
     setObjectName(QStringLiteral("Pprojeto"));
     setAutoFillBackground(true);
@@ -48,6 +52,7 @@ ProjectScreen::ProjectScreen(project::Catalogue& catalogue, SheetCursor& cursor,
     column->addLayout(top);
     column->addWidget(buildActions());
     column->addWidget(m_catalogueScreen, 1);
+    column->addWidget(m_results, 1);
 
     connect(m_projects, &QPushButton::clicked, this, &ProjectScreen::toggleCatalogue);
     connect(m_subjects, &QPushButton::clicked, this, &ProjectScreen::subjectsRequested);
@@ -120,7 +125,24 @@ void ProjectScreen::adopt(const project::ProjectContext& context)
     // The catalogue remembered it as this client's last project.
     offerLastProject(context.proj);
     m_actionsSwitch->setChecked(true);
+    refreshResults();
     emit projectOpened(context);
+}
+
+void ProjectScreen::refreshResults()
+{
+    if (!m_open || !correction::hasStudentResults(m_open->folder, m_open->projr)) {
+        m_results->clear();
+        return;
+    }
+    auto results =
+        correction::readStudentResults(QStringLiteral("resultadosProjeto"), m_open->folder, m_open->projr);
+    if (!results) {
+        m_results->clear();
+        m_notifier.aviso(results.error(), notice::red, 3000);
+        return;
+    }
+    m_results->showResults(std::move(results).value());
 }
 
 void ProjectScreen::setPoints(int points)
@@ -137,6 +159,7 @@ void ProjectScreen::forget()
     m_description->clear();
     m_points->clear();
     m_actionsSwitch->setChecked(false);
+    m_results->clear();
 }
 
 void ProjectScreen::toggleCatalogue()

@@ -17,6 +17,7 @@ class CatalogueScreen;
 class Notifier;
 class SheetCursor;
 class SheetStepButton;
+class StudentResultGrid;
 namespace project {
 class Catalogue;
 }
@@ -52,6 +53,10 @@ public:
     SheetStepButton* sheetButton() const { return m_sheetButton; }
     // The project's points after its keys or rules were saved elsewhere.
     void setPoints(int points);
+    // The student table of the open project's last correction, shown under the actions; nothing
+    // before the first correction.
+    void refreshResults();
+    StudentResultGrid* resultGrid() const { return m_results; }
 
 signals:
     void projectOpened(const project::ProjectContext& context);
@@ -77,6 +82,7 @@ private:
     void fecha();
 
     project::Catalogue& m_catalogue;
+    Notifier& m_notifier;
     std::optional<project::ProjectContext> m_open;
 
     CatalogueScreen* m_catalogueScreen;
@@ -96,6 +102,7 @@ private:
     QPushButton* m_correction = nullptr;
     QPushButton* m_structure = nullptr;
     SheetStepButton* m_sheetButton;
+    StudentResultGrid* m_results;
 };
 
 } // namespace corvela

@@ -1,21 +1,30 @@
 #include "reading/ModuleNotice.h"
 
+#include "notify/NoticeEnd.h"
+#include "notify/WorkEndWatch.h"
+
 #include <QCoreApplication>
 
 namespace corvela {
 
 const QColor ModuleNotice::kIdle(153, 181, 227);
 
-ModuleNotice::ModuleNotice(QWidget* parent) : QLabel(parent)
+ModuleNotice::ModuleNotice(QWidget* parent)
+    : QLabel(parent), m_workEnd(new WorkEndWatch([this] { idle(); }, this))
 {
     setObjectName(QStringLiteral("Laviso"));
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        clear();
-        paint(kIdle, Qt::white);
-    });
+    connect(&m_timer, &QTimer::timeout, this, &ModuleNotice::idle);
+    paint(kIdle, Qt::white);
+}
+
+void ModuleNotice::idle()
+{
+    m_timer.stop();
+    m_workEnd->disarm();
+    clear();
     paint(kIdle, Qt::white);
 }
 
@@ -42,11 +51,14 @@ std::pair<QColor, QColor> ModuleNotice::coloursOf(const QString& name)
 void ModuleNotice::showNotice(const QString& message, const QString& colour, int durationMs)
 {
     m_timer.stop();
+    m_workEnd->disarm();
     setText(message);
     const auto [background, text] = coloursOf(colour);
     paint(background, text);
     if (durationMs > 0)
         m_timer.start(durationMs);
+    else if (noticeEndsWithWork(colour, durationMs))
+        m_workEnd->arm();
     // The notice must be seen even when the module is in the middle of a long step.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -8,6 +8,8 @@
 
 namespace corvela {
 
+class WorkEndWatch;
+
 // The notice line of the reading module's bottom panel: the panel takes the colour named by the
 // message and goes back to its own colour when the notice's time is up.
 class ModuleNotice : public QLabel
@@ -19,7 +21,8 @@ public:
 
     explicit ModuleNotice(QWidget* parent = nullptr);
 
-    // A duration of 0 keeps the notice until the next one.
+    // A duration of 0 keeps an error until the next notice, and any other notice until the work
+    // that showed it ends.
     void showNotice(const QString& message, const QString& colour, int durationMs);
     QColor background() const { return m_background; }
     QColor textColour() const { return m_text; }
@@ -29,8 +32,11 @@ public:
 
 private:
     void paint(const QColor& background, const QColor& text);
+    // Back to the panel's own colour, without text.
+    void idle();
 
     QTimer m_timer;
+    WorkEndWatch* m_workEnd;
     QColor m_background;
     QColor m_text;
 };

@@ -473,18 +473,42 @@ void ReadingModule::setRunning(bool running)
 
 void ReadingModule::saveCard()
 {
-    if (m_session->saveCard().ok())
-        m_review->setSaveEnabled(false);
-    refreshList();
-    emit sheetChanged();
+    if (!m_session->saveCard().ok()) {
+        refreshList();
+        emit sheetChanged();
+        return;
+    }
+    reviewNext();
 }
 
 void ReadingModule::discard()
 {
-    if (!m_session->discard(currentRow()).ok())
+    const int row = currentRow();
+    const reading::ImageList* list = m_session->list();
+    if (!list || row < 0)
         return;
+    if (!m_notifier->pergunta(QStringLiteral("Joga imagem ") + list->table().text(row, u"nome") +
+                              QStringLiteral(" no lixo?")))
+        return;
+    if (!m_session->discard(row).ok())
+        return;
+    reviewNext();
+}
+
+// After a sheet was saved or thrown away the review goes on with the next held one; "proximo auto"
+// goes on processing instead.
+void ReadingModule::reviewNext()
+{
     m_review->setSaveEnabled(false);
+    if (m_session->nextAutomatically()) {
+        refreshList();
+        emit sheetChanged();
+        m_nextTimer.start();
+        return;
+    }
+    const bool held = m_session->reviewNextHeld();
     refreshList();
+    m_review->setSaveEnabled(held);
     emit sheetChanged();
 }
 

@@ -114,6 +114,7 @@ private:
     void rowChosen();
     // "proximo auto": after "um" saved a clean card the next unprocessed image follows.
     void nextImage();
+    void reviewNext();
 
     Settings& m_settings;
     std::unique_ptr<ModuleNotifier> m_notifier;

@@ -9,11 +9,11 @@
 #include "roster/ImportPreviewGrid.h"
 #include "roster/import/ImportWriter.h"
 #include "spreadsheet/SpreadsheetReader.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -56,9 +56,8 @@ ImportTab::ImportTab(data::DataModule& module, Settings& settings, Notifier& not
       m_numbers(new ImportNumbersPanel(module, notifier, this))
 {
     m_chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Abre planilha"),
-                                            QCoreApplication::applicationDirPath(),
-                                            QStringLiteral("planilhas (*.xlsx *.xls *.csv *.txt)"));
+        return openFileName(this, QStringLiteral("Abre planilha"),
+                            QStringLiteral("planilhas (*.xlsx *.xls *.csv *.txt)"));
     };
     m_chooseColumns = [this](const QStringList& header, const QList<roster::RosterColumn>& roster,
                              const roster::ColumnMap& found,

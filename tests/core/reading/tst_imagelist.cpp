@@ -57,8 +57,8 @@ private slots:
     void transfereImageNames();
     void transfereImageKeepsBothImagesOfOneStudent();
     void transfereImageOfAnAlreadyNamedFile();
-    void discardRenamesToNumero();
-    void discardWithoutNumeroLeavesTheFile();
+    void discardMovesIntoTheTrash();
+    void discardOfAFileGoneOrThrownAway();
     void copiesAndTrashFolders();
     void rowsOutsideTheListAreRefused();
 
@@ -298,34 +298,51 @@ void TestImageList::transfereImageOfAnAlreadyNamedFile()
     QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"Ana_123.jpg", kSheet + ".ima"}));
 }
 
-void TestImageList::discardRenamesToNumero()
+// A held sheet thrown away goes into the trash under its own name, next to an earlier image of
+// that name; the folder's own name is then free for the next scan.
+void TestImageList::discardMovesIntoTheTrash()
 {
-    const QString path = folder("discard", {"a.jpg", "b.png", "Ana_123.jpg"});
+    const QString path = folder("discard", {"a.jpg", "scan 7.png"});
+    QVERIFY(QDir().mkpath(trashFolder(path, kSheet)));
+    QVERIFY(writeFile(trashFolder(path, kSheet) + "scan 7.png", "thrown away yesterday"));
     ImageList list = reopened(path);
-    const int row = list.rowOf("b.png");
+    const int row = list.rowOf("scan 7.png");
     list.table().setValue(row, u"numero", QStringLiteral("Ana_123"));
 
     const Result<QString> discarded = discardImage(list, row, kSheet);
     QVERIFY2(discarded, qPrintable(discarded.error()));
-    QCOMPARE(discarded.value(), QStringLiteral("Ana_123 (2).jpg"));
-    QVERIFY(QFileInfo(trashFolder(path, kSheet)).isDir());
-    QCOMPARE(readFile(path + "Ana_123 (2).jpg"), QByteArray("b.png"));
-    QCOMPARE(readFile(path + "Ana_123.jpg"), QByteArray("Ana_123.jpg"));
-    QVERIFY(!QFileInfo::exists(path + "b.png"));
+    QCOMPARE(discarded.value(), QStringLiteral("Prova1_Trash/scan 7 (2).png"));
+    QCOMPARE(readFile(trashFolder(path, kSheet) + "scan 7 (2).png"), QByteArray("scan 7.png"));
+    QCOMPARE(readFile(trashFolder(path, kSheet) + "scan 7.png"), QByteArray("thrown away yesterday"));
+    QVERIFY(!QFileInfo::exists(path + "scan 7.png"));
+    QVERIFY(!QFileInfo::exists(path + "Ana_123.jpg"));
+    QCOMPARE(QDir(path).entryList({"*.jpg", "*.png"}, QDir::Files), QStringList{"a.jpg"});
 
-    const ImageList again = reopened(path);
+    QVERIFY(writeFile(path + "scan 7.png", "the next scan"));
+    ImageList again = reopened(path);
+    QCOMPARE(names(again), (QStringList{"a.jpg", "Prova1_Trash/scan 7 (2).png", "scan 7.png"}));
+    QCOMPARE(again.table().text(1, u"ja"), QStringLiteral("s"));
+    QCOMPARE(again.table().text(2, u"ja"), QStringLiteral("n"));
+    // The thrown-away row follows its file, so reconciling keeps it.
+    QVERIFY(again.reconcile().saved);
     QCOMPARE(again.table().rowCount(), 3);
-    QCOMPARE(again.table().text(row, u"ja"), QStringLiteral("s"));
-    QCOMPARE(again.table().text(row, u"nome"), QStringLiteral("Ana_123 (2).jpg"));
 }
 
-void TestImageList::discardWithoutNumeroLeavesTheFile()
+void TestImageList::discardOfAFileGoneOrThrownAway()
 {
-    const QString path = folder("discard_empty", {"a.jpg"});
+    const QString path = folder("discard_twice", {"a.jpg", "b.jpg"});
     ImageList list = reopened(path);
-    QVERIFY(!discardImage(list, 0, kSheet));
-    QVERIFY(QFileInfo::exists(path + "a.jpg"));
-    QCOMPARE(list.table().text(0, u"ja"), QStringLiteral("n"));
+    QCOMPARE(discardImage(list, 0, kSheet).value(), QStringLiteral("Prova1_Trash/a.jpg"));
+    // Thrown away again from the "mostra todas" list: it stays where it is.
+    QCOMPARE(discardImage(list, 0, kSheet).value(), QStringLiteral("Prova1_Trash/a.jpg"));
+    QCOMPARE(QDir(trashFolder(path, kSheet)).entryList(QDir::Files), QStringList{"a.jpg"});
+
+    QVERIFY(QFile::remove(path + "b.jpg"));
+    const Result<QString> gone = discardImage(list, 1, kSheet);
+    QVERIFY(!gone);
+    QVERIFY2(gone.error().contains("b.jpg"), qPrintable(gone.error()));
+    QCOMPARE(list.table().text(1, u"ja"), QStringLiteral("n"));
+    QCOMPARE(list.table().text(1, u"nome"), QStringLiteral("b.jpg"));
 }
 
 void TestImageList::copiesAndTrashFolders()

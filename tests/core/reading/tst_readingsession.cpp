@@ -90,7 +90,8 @@ private slots:
     void openingRefusals();
     void batchSavesCleanSheetsAndHoldsTheRest();
     void heldSheetIsSavedAsEdited();
-    void discardNamesTheFileByItsNumero();
+    void discardMovesTheImageIntoTheTrash();
+    void reviewGoesOnWithTheNextHeldSheet();
     void essaySheetWaitsForTheProjectsEssay();
     void rosterCheckOffSavesTheStranger();
     void forcedLetterExtendsTheTypeRead();
@@ -407,7 +408,7 @@ void TestReadingSession::heldSheetIsSavedAsEdited()
     QVERIFY(m_notifier.hasAviso(QStringLiteral("abra e verifique alguma imagem")));
 }
 
-void TestReadingSession::discardNamesTheFileByItsNumero()
+void TestReadingSession::discardMovesTheImageIntoTheTrash()
 {
     if (!connect())
         CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
@@ -420,14 +421,46 @@ void TestReadingSession::discardNamesTheFileByItsNumero()
 
     auto discarded = s->discard(row);
     QVERIFY(discarded.ok());
-    const QString name = QStringLiteral("_NaoLocaliza_") + m_numbers.at(kStranger) + QStringLiteral(".jpg");
+    const QString name = QStringLiteral("Prova_A_Trash/") + fileName(kStranger);
     QCOMPARE(discarded.value(), name);
     QVERIFY(QFile::exists(folder() + name));
     QVERIFY(!QFile::exists(folder() + fileName(kStranger)));
-    QVERIFY(QFileInfo(folder() + QStringLiteral("Prova_A_Trash")).isDir());
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("_NaoLocaliza_") + m_numbers.at(kStranger) +
+                           QStringLiteral(".jpg")));
     QCOMPARE(s->list()->table().text(row, u"ja"), QStringLiteral("s"));
     QVERIFY(!s->current());
     QVERIFY(!card(m_numbers.at(kStranger)));
+}
+
+// After the batch the review walks the held sheets: from the one after the current row, from the top
+// again past the last, until none is left.
+void TestReadingSession::reviewGoesOnWithTheNextHeldSheet()
+{
+    if (!connect())
+        QSKIP(qPrintable(kSkip));
+    auto s = openedOn(0);
+    QVERIFY(s);
+    const std::atomic<bool> stop = false;
+    QCOMPARE(s->processBatch(stop).held, 2);
+    QCOMPARE(s->currentRow(), kDouble);
+
+    s->setCurrentRow(kStranger);
+    QVERIFY(s->reviewNextHeld());
+    QCOMPARE(s->currentRow(), kDouble);
+    QVERIFY(s->current());
+    QCOMPARE(s->current()->number, m_numbers.at(kDouble));
+    // Nothing is saved by going on.
+    QVERIFY(!card(m_numbers.at(kDouble)));
+
+    QVERIFY(s->discard(kDouble).ok());
+    QVERIFY(s->reviewNextHeld());
+    QCOMPARE(s->currentRow(), kStranger);
+    QCOMPARE(s->current()->number, m_numbers.at(kStranger));
+    QCOMPARE(s->current()->letters.okc, QStringLiteral("C"));
+
+    QVERIFY(s->discard(kStranger).ok());
+    QVERIFY(!s->reviewNextHeld());
+    QVERIFY(!s->current());
 }
 
 // The project was made without an essay: an essay sheet read in this module is not saved.

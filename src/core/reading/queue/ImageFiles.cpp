@@ -98,25 +98,30 @@ Result<QString> discardImage(ImageList& list, int row, const QString& sheetName)
 {
     if (!validRow(list, row))
         return Result<QString>::failure(QStringLiteral("imagem fora da lista"));
-    if (!QDir().mkpath(trashFolder(list.folder(), sheetName)))
-        return Result<QString>::failure(QStringLiteral("não cria ") + trashFolder(list.folder(), sheetName));
+    const QString trash = trashFolder(list.folder(), sheetName);
+    if (!QDir().mkpath(trash))
+        return Result<QString>::failure(QStringLiteral("não cria ") + trash);
 
-    const QString oldName = list.table().text(row, u"nome");
-    const QString base = plainPart(list.table().text(row, u"numero"));
-    if (base.isEmpty())
-        return Result<QString>::failure(QStringLiteral("imagem sem número: ") + oldName);
-    const QString extension = QStringLiteral(".jpg");
-    const QString newName = base + extension == oldName ? oldName : freeName(list.folder(), base, extension);
-    if (const Status moved = renameInFolder(list.folder(), oldName, newName); !moved)
-        return Result<QString>::failure(moved.error());
+    const QString oldPath = list.filePath(row);
+    const QFileInfo old(oldPath);
+    if (old.absolutePath() == QDir(trash).absolutePath())
+        return list.table().text(row, u"nome");
+    if (!old.isFile())
+        return Result<QString>::failure(QStringLiteral("não localiza ") + oldPath);
+    const QString extension = old.suffix().isEmpty() ? QString() : QStringLiteral(".") + old.suffix();
+    // An earlier image of the same name may already be in the trash: neither is lost.
+    const QString newName = freeName(trash, old.completeBaseName(), extension);
+    if (!QFile::rename(oldPath, trash + newName))
+        return Result<QString>::failure(QStringLiteral("não move ") + oldPath + QStringLiteral(" para ") +
+                                        trash);
 
-    // The row follows the file, so that the next scan does not list the discarded image as new.
+    const QString shownName = QDir(list.folder()).relativeFilePath(trash + newName);
     MemTable& table = list.table();
     table.setValue(row, u"ja", QStringLiteral("s"));
-    table.setValue(row, u"nome", newName);
+    table.setValue(row, u"nome", shownName);
     if (const Status saved = list.save(); !saved)
         return Result<QString>::failure(saved.error());
-    return newName;
+    return shownName;
 }
 
 } // namespace corvela::reading

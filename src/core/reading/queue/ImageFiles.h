@@ -20,8 +20,10 @@ Status criaFolderCopia(const QString& imageFolder, const QString& sheetName);
 // `numero` the image folder, and the list file is saved. Returns the name the file now has.
 Result<QString> transfereImage(ImageList& list, int row, const QString& studentName, const QString& number);
 
-// Throws the image of a row away: makes the trash folder and renames the file, inside the image
-// folder, to its `numero` text + ".jpg"; the row becomes `ja` "s" and the list file is saved.
+// Throws the image of a row away: moves the file, under its own name, into the sheet's trash
+// folder (made when missing). The row becomes `ja` "s" and follows the file (`nome` is its path
+// from the image folder), so that a new scan under the old name is listed as new; the list file is
+// saved. Returns the file's path from the image folder.
 Result<QString> discardImage(ImageList& list, int row, const QString& sheetName);
 
 } // namespace corvela::reading

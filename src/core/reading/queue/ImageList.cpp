@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace corvela::reading {
 
 namespace {
@@ -142,6 +144,17 @@ int ImageList::currentAfterFilter(int current) const
 QString ImageList::countText() const
 {
     return QString::number(visibleRows().size()) + QStringLiteral(" imagens");
+}
+
+int ImageList::nextHeld(int row) const
+{
+    const int count = m_table.rowCount();
+    for (int step = 1; step <= count; ++step) {
+        const int candidate = (std::max(row, -1) + step) % count;
+        if (m_table.text(candidate, u"ja") == u"n" && !m_table.text(candidate, u"ok").isEmpty())
+            return candidate;
+    }
+    return -1;
 }
 
 Status ImageList::setStatus(int row, const StatusLetters& letters)

@@ -55,6 +55,9 @@ public:
     // first visible row, -1 when none is.
     int currentAfterFilter(int current) const;
     QString countText() const;
+    // The next row held for review after `row`, from the top when none follows: read (it has its
+    // status letters) and not yet saved. -1 when none is left.
+    int nextHeld(int row) const;
 
     Status setStatus(int row, const StatusLetters& letters);
 

@@ -381,6 +381,16 @@ Result<QString> ReadingSession::discard(int row)
     return discarded;
 }
 
+bool ReadingSession::reviewNextHeld()
+{
+    const int next = m_list && active() ? m_list->nextHeld(m_currentRow) : -1;
+    if (next < 0) {
+        m_current.reset();
+        return false;
+    }
+    return verify(next).ok();
+}
+
 // The "localiza" lookup: the name and the roster letter follow the number typed, while the error
 // rows stay for the operator to settle.
 Identification ReadingSession::lookUp(const QString& number)

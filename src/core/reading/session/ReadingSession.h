@@ -69,6 +69,10 @@ public:
     Result<QString> saveCard();
     // Throws the image of a row away; returns its new name.
     Result<QString> discard(int row);
+    // The review goes on after a sheet was saved or thrown away: the next sheet held after the
+    // current row is read again, for review only. False when none is left; nothing is then under
+    // review.
+    bool reviewNextHeld();
     // The roster lookup of a typed number; the sheet under review takes the student found.
     Identification lookUp(const QString& number);
     // Each asks the operator first; false when the answer was no.

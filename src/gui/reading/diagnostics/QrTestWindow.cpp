@@ -2,8 +2,8 @@
 
 #include "notify/Notifier.h"
 #include "reading/QrReader.h"
+#include "widgets/FileDialogs.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
@@ -58,9 +58,8 @@ QrTestWindow::QrTestWindow(QWidget* parent)
 
 void QrTestWindow::chooseFile()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("imagem"), QString(),
-                                     QStringLiteral("imagens (*.jpg *.jpeg *.png *.bmp *.tif *.tiff)"));
+    const QString path = openFileName(this, QStringLiteral("imagem"),
+                                      QStringLiteral("imagens (*.jpg *.jpeg *.png *.bmp *.tif *.tiff)"));
     if (path.isEmpty())
         return;
     if (Status loaded = load(path); !loaded)

@@ -2,7 +2,7 @@
 
 #include "reading/review/QuestionReview.h"
 #include "reading/review/SheetPicture.h"
-#include "widgets/FillParent.h"
+#include "widgets/OverlayLayout.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,7 +18,8 @@ SheetViewer::SheetViewer(QWidget* parent)
     setObjectName(QStringLiteral("TFver"));
     resize(600, 720);
     m_picture->setMinimumSize(0, 0);
-    fillParent(m_picture);
+    // The picture fills the window; the grip and the centring link stay over it.
+    (new OverlayLayout(this))->addWidget(m_picture);
     // The picture takes no clicks: a press anywhere drags the window.
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* grip = new QSizeGrip(this);
