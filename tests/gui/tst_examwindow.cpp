@@ -29,6 +29,7 @@
 #include "subjects/SubjectsScreen.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
+#include "support/gui/ClipCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,6 +106,13 @@ private:
     QTimer m_timer;
     QStringList m_seen;
 };
+
+// What the operator cannot read whole on the window as it is now, one line a text; empty when
+// everything fits.
+QString clippedOn(const QWidget& window)
+{
+    return test::describe(test::clippedTexts(&window));
+}
 
 } // namespace
 
@@ -243,7 +251,7 @@ void TestExamWindow::subjectsBeforeAnythingElse()
     QVERIFY2(dialogs.seen().isEmpty(), qPrintable(dialogs.seen().join(QStringLiteral(" | "))));
 }
 
-// "conectar", "iniciar", the project opened from the catalogue, "3º Folhas", "ler folhas" on the
+// "conectar", "iniciar", the project opened from the catalogue, "Matérias", "3º Folhas", "ler folhas" on the
 // folder of scans, the batch processed, and "4º Correção" with "Corrigir": the cards are the
 // letters the students marked and the points are their right answers.
 void TestExamWindow::oneExamFromCatalogueToGrades()
@@ -281,6 +289,15 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     // With no project open yet, "Projetos" warns that the open one is not in the list: an operator
     // answers it, and from here on nothing should ask.
     dialogs.forget();
+    QVERIFY2(clippedOn(w).isEmpty(), qPrintable(clippedOn(w)));
+
+    // A new user looks at "Matérias" first.
+    QTest::mouseClick(screen->subjectsButton(), Qt::LeftButton);
+    auto* subjects = w.findChild<SubjectsScreen*>();
+    QVERIFY2(subjects && subjects->isVisible(), qPrintable(stripText(w)));
+    QVERIFY2(clippedOn(w).isEmpty(), qPrintable(clippedOn(w)));
+    QTest::mouseClick(subjects->closeButton(), Qt::LeftButton);
+    QVERIFY(screen->isVisible());
 
     // "3º Folhas" opens on sheet A, with no card yet.
     QTest::mouseClick(screen->sheetManagerButton(), Qt::LeftButton);
@@ -289,6 +306,7 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     const QString sheetColumn = project::sheetName(m_exam.name, 1);
     QCOMPARE(manager->findChild<QLabel*>(QStringLiteral("sheetName"))->text(), sheetColumn);
     QCOMPARE(manager->batchView().contaLote(), 0);
+    QVERIFY2(clippedOn(w).isEmpty(), qPrintable(clippedOn(w)));
 
     // "ler folhas", the folder of scans, "processa lote".
     QTest::mouseClick(manager->findChild<QPushButton*>(QStringLiteral("BabreScaner")), Qt::LeftButton);
@@ -310,6 +328,7 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
             waiting << list.text(r, u"nome");
     waiting.sort();
     QCOMPARE(waiting, heldFiles);
+    QVERIFY2(clippedOn(w).isEmpty(), qPrintable(clippedOn(w)));
 
     // Back in the sheet manager, which shows the cards the module saved.
     QTest::mouseClick(module->findChild<QPushButton*>(QStringLiteral("Bfecha")), Qt::LeftButton);
@@ -329,6 +348,7 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     QVERIFY2(correction && correction->isVisible(), qPrintable(stripText(w)));
     QTest::mouseClick(correction->runButton(), Qt::LeftButton);
     QVERIFY2(correction->runSecondCaption() == QStringLiteral("foi"), qPrintable(stripText(w)));
+    QVERIFY2(clippedOn(w).isEmpty(), qPrintable(clippedOn(w)));
     QVERIFY2(dialogs.seen().isEmpty(), qPrintable(dialogs.seen().join(QStringLiteral(" | "))));
 
     QVERIFY(QFile::exists(projectFolder + m_projr + QStringLiteral("_resu.dat")));
@@ -356,6 +376,7 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
 
     // Back on the project screen, the student table of the result, read only.
     QVERIFY(results->isVisible());
+    QVERIFY2(clippedOn(w).isEmpty(), qPrintable(clippedOn(w)));
     QTableView* view = results->view();
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     const QAbstractItemModel* shown = view->model();
