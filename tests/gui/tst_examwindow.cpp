@@ -1,19 +1,12 @@
 #include "batch/SheetManagerScreen.h"
 #include "batch/view/BatchView.h"
-#include "config/Folders.h"
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "correction/CorrectionScreen.h"
 #include "correction/ResultTables.h"
 #include "demo/DemoExam.h"
-#include "demo/DemoProject.h"
-#include "demo/DemoScans.h"
-#include "demo/DemoServices.h"
 #include "local/SocketConnection.h"
 #include "main/MainWindow.h"
 #include "memtable/MemTable.h"
-#include "notify/RecordingNotifier.h"
 #include "notify/WidgetNotifier.h"
 #include "project/CatalogueModel.h"
 #include "project/CatalogueScreen.h"
@@ -25,8 +18,8 @@
 #include "reading/ReadingModule.h"
 #include "reading/queue/ImageList.h"
 #include "reading/session/ReadingSession.h"
-#include "startup/StartSequence.h"
 #include "subjects/SubjectsScreen.h"
+#include "support/ScannedExam.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 #include "support/gui/ClipCheck.h"
@@ -40,12 +33,10 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 using namespace corvela;
@@ -131,16 +122,15 @@ private:
     QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("ew_root")); }
 
     QString m_socket;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<QTemporaryDir> m_scans;
-    std::unique_ptr<Settings> m_settings;
-    demo::DemoExam m_exam;
-    QString m_projr;
-    QStringList m_pageStudents;
+    test::ScannedExam m_made;
+    // Short names for what the window works on.
+    const demo::DemoExam& m_exam = m_made.exam;
+    const QString& m_projr = m_made.projr;
+    const QStringList& m_pageStudents = m_made.pageStudents;
 };
 
 // The installation, the exam's project and its scanned sheets A are made outside the window: the
-// window starts on a client that has them, as an operator's would after printing and scanning.
+// window starts on a client that has them.
 void TestExamWindow::initTestCase()
 {
     m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
@@ -149,47 +139,9 @@ void TestExamWindow::initTestCase()
             "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("ew_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
-    const int port = test::serverPort(db.value());
-    QVERIFY(port > 0);
-    m_root = std::make_unique<QTemporaryDir>();
-    m_scans = std::make_unique<QTemporaryDir>();
-    qputenv("CORVELA_ROOT", m_root->path().toUtf8());
-    // The program refuses to work outside its root folder.
-    QDir::setCurrent(m_root->path());
-    const Status provisioned = test::provisionInstallation(db.value(), names());
-    QVERIFY2(provisioned, qPrintable(provisioned.error()));
-    m_settings = std::make_unique<Settings>(folders::configurationFile());
-    test::pointAtTestServer(*m_settings, port);
-
-    // The set-up's connection goes before the window makes its own under the same names.
-    RecordingNotifier notifier;
-    StartSequence sequence(*m_settings, notifier);
-    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
-    QVERIFY(sequence.iniciar());
-    QVERIFY(sequence.keys());
-    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
-    auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
-    QVERIFY(projectKey && reportKey);
-    const demo::DemoServices services{
-        *sequence.dataModule(), notifier,          *m_settings, sequence.client().code,
-        projectKey.value(),     reportKey.value(), rootFolder()};
-    auto name = demo::freeDemoName(services);
-    QVERIFY2(name, qPrintable(name.error()));
-    m_exam = demo::makeDemoExam(name.value(), kStudents, seedOfARoughExam());
-    auto projr = demo::createDemoProject(services, m_exam);
-    QVERIFY2(projr, qPrintable(projr.error()));
-    m_projr = projr.value();
-
-    const QString pdf = m_root->filePath(QStringLiteral("folhasA.pdf"));
-    auto pages = demo::printDemoSheets(services, m_projr, m_exam, kSheetA, pdf);
-    QVERIFY2(pages, qPrintable(pages.error()));
-    m_pageStudents = pages.value();
-    QCOMPARE(m_pageStudents.size(), kStudents);
-    const std::atomic<bool> stop = false;
-    auto scanned = demo::scanMarkedSheets(
-        pdf, m_pageStudents, m_exam, kSheetA, m_scans->path(), [](int, int) {}, stop);
-    QVERIFY2(scanned, qPrintable(scanned.error()));
-    QCOMPARE(scanned.value(), kStudents);
+    const Status made =
+        test::makeScannedExam(m_made, db.value(), names(), kStudents, seedOfARoughExam(), kSheetA);
+    QVERIFY2(made, qPrintable(made.error()));
 }
 
 void TestExamWindow::cleanupTestCase()
@@ -232,7 +184,7 @@ void TestExamWindow::openExamProject(MainWindow& w, ProjectScreen*& opened)
 // its own, before the allocation screen that also works on the subjects was ever opened.
 void TestExamWindow::subjectsBeforeAnythingElse()
 {
-    MainWindow w(*m_settings);
+    MainWindow w(*m_made.settings);
     DialogWatch dialogs(w.notifier().dialog());
     ProjectScreen* screen = nullptr;
     openExamProject(w, screen);
@@ -280,7 +232,7 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     }
     QVERIFY(!heldFiles.isEmpty() && !cleanMarks.isEmpty());
 
-    MainWindow w(*m_settings);
+    MainWindow w(*m_made.settings);
     DialogWatch dialogs(w.notifier().dialog());
     ProjectScreen* screen = nullptr;
     openExamProject(w, screen);
@@ -315,9 +267,9 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
     // The module starts itself 300 ms after it opens; the test need not wait for it.
     module->start();
     const QStringList images =
-        QDir(m_scans->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+        QDir(m_made.scans->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     QCOMPARE(images.size(), kStudents);
-    QVERIFY(module->openFolder(m_scans->path(), images.first()));
+    QVERIFY(module->openFolder(m_made.scans->path(), images.first()));
     QCOMPARE(module->imageModel()->rowCount(), kStudents);
     QTest::mouseClick(module->findChild<QPushButton*>(QStringLiteral("b_processalote")), Qt::LeftButton);
     QCOMPARE(module->progressPanel()->counterText(), QStringLiteral("%1/%1").arg(kStudents));

@@ -1,18 +1,11 @@
 #include "batch/SheetManagerScreen.h"
-#include "config/Folders.h"
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "correction/CorrectionScreen.h"
 #include "demo/DemoExam.h"
-#include "demo/DemoProject.h"
-#include "demo/DemoScans.h"
-#include "demo/DemoServices.h"
 #include "local/SocketConnection.h"
 #include "main/MainWindow.h"
 #include "memtable/MemTable.h"
 #include "notify/MessageDialog.h"
-#include "notify/RecordingNotifier.h"
 #include "notify/WidgetNotifier.h"
 #include "project/AnswerKeyScreen.h"
 #include "project/CatalogueModel.h"
@@ -29,8 +22,8 @@
 #include "roster/RosterScreen.h"
 #include "rules/AllocationScreen.h"
 #include "rules/RuleEditorScreen.h"
-#include "startup/StartSequence.h"
 #include "subjects/SubjectsScreen.h"
+#include "support/ScannedExam.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 #include "support/gui/ClipCheck.h"
@@ -43,11 +36,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 
 using namespace corvela;
@@ -105,11 +96,7 @@ private:
     void watchDialogs(MessageDialog& dialog);
 
     QString m_socket;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<QTemporaryDir> m_scans;
-    std::unique_ptr<Settings> m_settings;
-    demo::DemoExam m_exam;
-    QString m_projr;
+    test::ScannedExam m_made;
     QStringList m_faults;
     QStringList m_seen;
     QTimer m_dialogTimer;
@@ -123,40 +110,9 @@ void TestScreenFit::initTestCase()
             "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     auto db = openSocketConnection(QStringLiteral("sf_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
-    const int port = test::serverPort(db.value());
-    QVERIFY(port > 0);
-    m_root = std::make_unique<QTemporaryDir>();
-    m_scans = std::make_unique<QTemporaryDir>();
-    qputenv("CORVELA_ROOT", m_root->path().toUtf8());
-    QDir::setCurrent(m_root->path());
-    const Status provisioned = test::provisionInstallation(db.value(), names());
-    QVERIFY2(provisioned, qPrintable(provisioned.error()));
-    m_settings = std::make_unique<Settings>(folders::configurationFile());
-    test::pointAtTestServer(*m_settings, port);
-
-    RecordingNotifier notifier;
-    StartSequence sequence(*m_settings, notifier);
-    QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
-    QVERIFY(sequence.iniciar());
-    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
-    auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
-    QVERIFY(projectKey && reportKey);
-    const demo::DemoServices services{
-        *sequence.dataModule(), notifier,          *m_settings, sequence.client().code,
-        projectKey.value(),     reportKey.value(), rootFolder()};
-    auto name = demo::freeDemoName(services);
-    QVERIFY2(name, qPrintable(name.error()));
-    m_exam = demo::makeDemoExam(name.value(), kStudents, seedWithAHeldSheet());
-    auto projr = demo::createDemoProject(services, m_exam);
-    QVERIFY2(projr, qPrintable(projr.error()));
-    m_projr = projr.value();
-    const QString pdf = m_root->filePath(QStringLiteral("folhasA.pdf"));
-    auto pages = demo::printDemoSheets(services, m_projr, m_exam, kSheetA, pdf);
-    QVERIFY2(pages, qPrintable(pages.error()));
-    const std::atomic<bool> stop = false;
-    auto scanned = demo::scanMarkedSheets(
-        pdf, pages.value(), m_exam, kSheetA, m_scans->path(), [](int, int) {}, stop);
-    QVERIFY2(scanned, qPrintable(scanned.error()));
+    const Status made =
+        test::makeScannedExam(m_made, db.value(), names(), kStudents, seedWithAHeldSheet(), kSheetA);
+    QVERIFY2(made, qPrintable(made.error()));
 }
 
 void TestScreenFit::cleanupTestCase()
@@ -219,7 +175,7 @@ void TestScreenFit::watchDialogs(MessageDialog& dialog)
 
 void TestScreenFit::everyScreenReadsWhole()
 {
-    MainWindow w(*m_settings);
+    MainWindow w(*m_made.settings);
     w.show();
     QTRY_VERIFY(w.started());
     watchDialogs(w.notifier().dialog());
@@ -243,8 +199,8 @@ void TestScreenFit::everyScreenReadsWhole()
     look(QStringLiteral("NOVO PROJETO"));
     catalogue->editor()->hide();
 
-    const int row = catalogue->model()->indexOfProjr(m_projr);
-    QVERIFY2(row >= 0, qPrintable(m_projr));
+    const int row = catalogue->model()->indexOfProjr(m_made.projr);
+    QVERIFY2(row >= 0, qPrintable(m_made.projr));
     catalogue->grid()->setCurrentIndex(catalogue->model()->index(row, 0));
     QTest::mouseClick(catalogue->abreButton(), Qt::LeftButton);
     QVERIFY(screen->openProject());
@@ -307,8 +263,8 @@ void TestScreenFit::everyScreenReadsWhole()
     look(QStringLiteral("leitura"));
     grows(module, QStringLiteral("leitura"));
     const QStringList images =
-        QDir(m_scans->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    QVERIFY(module->openFolder(m_scans->path(), images.first()));
+        QDir(m_made.scans->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QVERIFY(module->openFolder(m_made.scans->path(), images.first()));
     QTest::mouseClick(module->findChild<QPushButton*>(QStringLiteral("b_processalote")), Qt::LeftButton);
     // All images show, read or held, with every column of the list in sight and readable; the
     // first held sheet is verified again, as the operator does to review it.

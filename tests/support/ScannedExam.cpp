@@ -1,0 +1,77 @@
+#include "support/ScannedExam.h"
+
+#include "config/Folders.h"
+#include "config/KeyStore.h"
+#include "config/RootFolder.h"
+#include "config/Settings.h"
+#include "demo/DemoProject.h"
+#include "demo/DemoScans.h"
+#include "demo/DemoServices.h"
+#include "notify/RecordingNotifier.h"
+#include "startup/StartSequence.h"
+#include "support/TestInstallation.h"
+
+#include <QDir>
+
+#include <atomic>
+
+namespace corvela::test {
+
+ScannedExam::ScannedExam() = default;
+ScannedExam::~ScannedExam() = default;
+
+Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& names, int students,
+                       quint32 seed, int sheet)
+{
+    const int port = serverPort(root);
+    if (port <= 0)
+        return Status::failure(QStringLiteral("no port for the test server"));
+    made.root = std::make_unique<QTemporaryDir>();
+    made.scans = std::make_unique<QTemporaryDir>();
+    qputenv("CORVELA_ROOT", made.root->path().toUtf8());
+    QDir::setCurrent(made.root->path());
+    if (Status s = provisionInstallation(root, names); !s)
+        return s;
+    made.settings = std::make_unique<Settings>(folders::configurationFile());
+    pointAtTestServer(*made.settings, port);
+
+    // The set-up's connection goes before the window makes its own under the same names.
+    RecordingNotifier notifier;
+    StartSequence sequence(*made.settings, notifier);
+    if (sequence.conectar() != StartSequence::Outcome::Verified || !sequence.iniciar() || !sequence.keys())
+        return Status::failure(QStringLiteral("the installation does not start: ") +
+                               notifier.lastAviso().text);
+    auto projectKey = sequence.keys()->blobKey(QStringLiteral("project"));
+    if (!projectKey)
+        return Status::failure(projectKey.error());
+    auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
+    if (!reportKey)
+        return Status::failure(reportKey.error());
+    const demo::DemoServices services{
+        *sequence.dataModule(), notifier,          *made.settings, sequence.client().code,
+        projectKey.value(),     reportKey.value(), rootFolder()};
+    auto name = demo::freeDemoName(services);
+    if (!name)
+        return Status::failure(name.error());
+    made.exam = demo::makeDemoExam(name.value(), students, seed);
+    auto projr = demo::createDemoProject(services, made.exam);
+    if (!projr)
+        return Status::failure(projr.error());
+    made.projr = projr.value();
+
+    const QString pdf = made.root->filePath(QStringLiteral("folhas.pdf"));
+    auto pages = demo::printDemoSheets(services, made.projr, made.exam, sheet, pdf);
+    if (!pages)
+        return Status::failure(pages.error());
+    made.pageStudents = pages.value();
+    const std::atomic<bool> stop = false;
+    auto scanned = demo::scanMarkedSheets(
+        pdf, made.pageStudents, made.exam, sheet, made.scans->path(), [](int, int) {}, stop);
+    if (!scanned)
+        return Status::failure(scanned.error());
+    if (scanned.value() != students)
+        return Status::failure(QStringLiteral("%1 of %2 sheets scanned").arg(scanned.value()).arg(students));
+    return Status::success();
+}
+
+} // namespace corvela::test
