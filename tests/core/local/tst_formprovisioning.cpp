@@ -235,13 +235,13 @@ void TestFormProvisioning::printPanelFindsTheForms()
 // Last: the module it opens takes over the main role's connection.
 void TestFormProvisioning::throughTheProgramsOwnAccount()
 {
-    auto written =
-        local::provisionFormsAs(*m_keys, m_db.server(), m_db.name(), QStringLiteral("root"), QString());
+    auto written = local::provisionFormsAs(*m_keys, m_db.server(), m_db.name(), QStringLiteral("root"),
+                                           QString(), m_cache->path());
     QVERIFY2(written, qPrintable(written.error()));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM relatoriosON")),
              forms::shippedForms().size() + extraNames().size());
     auto refused = local::provisionFormsAs(*m_keys, m_db.server(), m_db.name(), QStringLiteral("ninguem"),
-                                           QStringLiteral("x"));
+                                           QStringLiteral("x"), m_cache->path());
     QVERIFY(!refused);
 }
 
