@@ -102,6 +102,8 @@ private:
 // everything fits.
 QString clippedOn(const QWidget& window)
 {
+    // What the operator sees is the window once its layouts have caught up with the last change.
+    QCoreApplication::processEvents();
     return test::describe(test::clippedTexts(&window));
 }
 

@@ -90,6 +90,8 @@ ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notif
     // Each column as wide as its header and letters; a long name scrolls the list sideways.
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_time->setObjectName(QStringLiteral("Ltempo"));
+    // Room for the longest time a sheet takes, so the line does not jump with every sheet.
+    m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("proc: 00000 ms")));
     m_clock->setObjectName(QStringLiteral("Lrelogio"));
     m_folder->setObjectName(QStringLiteral("Lfolder"));
     m_count->setObjectName(QStringLiteral("Lcontador"));

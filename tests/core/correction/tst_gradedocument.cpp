@@ -137,7 +137,8 @@ void TestGradeDocument::loadedProjectIsGradedAndExported()
         QCOMPARE(row.value("GER").toString(), QString::fromUtf8(expected[i][3]));
         QCOMPARE(QString::number(row.value("rank").toDouble()), QString::fromUtf8(expected[i][4]));
     }
-    QCOMPARE(marks, QByteArray("na,A\r\n0000001,11111\r\n0000002,11011\r\n0000009,00001\r\n"));
+    // The CSV a Brazilian spreadsheet opens: byte order mark, ";" between the fields.
+    QCOMPARE(marks, QByteArray("\xEF\xBB\xBFna;A\r\n0000001;11111\r\n0000002;11011\r\n0000009;00001\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestGradeDocument)

@@ -414,10 +414,12 @@ void TestSheets::bookletsRoundTrip()
     QVERIFY(set);
     const Status loaded = set->leCadernoFULL();
     QVERIFY2(loaded, qPrintable(loaded.error()));
+    // The third row of booklet 3 has no position: a question the booklet has a row for is scored,
+    // so what it cannot find there is wrong, never left out.
     QCOMPARE(set->converteCadernoVOZO(QStringLiteral("xxxxB"), QStringLiteral("3"), 2, 3),
-             QStringLiteral("Dnx"));
+             QStringLiteral("Dnn"));
     QCOMPARE(set->converteCadernoVOZO(QStringLiteral("DxxxC"), QStringLiteral("3"), 2, 3),
-             QStringLiteral("nAx"));
+             QStringLiteral("nAn"));
     QCOMPARE(set->converteCadernoVOZO(QStringLiteral("DAC"), QStringLiteral("2"), 2, 3),
              QStringLiteral("DAC"));
     QCOMPARE(set->converteCadernoVOZO(QStringLiteral("DAC"), QStringLiteral("0"), 2, 3),
