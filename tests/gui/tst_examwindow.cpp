@@ -132,7 +132,8 @@ private:
 };
 
 // The installation, the exam's project and its scanned sheets A are made outside the window: the
-// window starts on a client that has them.
+// window starts on a client that has them. The project has no booklets and its sheets are printed
+// on a form with a booklet row, as a new user's first exam would be: nothing may be held for it.
 void TestExamWindow::initTestCase()
 {
     m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
@@ -142,7 +143,8 @@ void TestExamWindow::initTestCase()
     auto db = openSocketConnection(QStringLiteral("ew_root"), m_socket, QStringLiteral("root"));
     QVERIFY2(db, qPrintable(db.error()));
     const Status made =
-        test::makeScannedExam(m_made, db.value(), names(), kStudents, seedOfARoughExam(), kSheetA);
+        test::makeScannedExam(m_made, db.value(), names(), kStudents, seedOfARoughExam(), kSheetA,
+                              /*booklets=*/false);
     QVERIFY2(made, qPrintable(made.error()));
 }
 
@@ -211,7 +213,7 @@ void TestExamWindow::subjectsBeforeAnythingElse()
 void TestExamWindow::oneExamFromCatalogueToGrades()
 {
     // What the exam says the window must end with: the marks of every sheet A nothing holds, and
-    // the points of each, booklet by booklet; sheet B was not read, so it adds nothing.
+    // the points of each against the one key; sheet B was not read, so it adds nothing.
     QMap<QString, QString> cleanMarks;
     QMap<QString, int> points;
     QStringList heldFiles;
@@ -229,7 +231,7 @@ void TestExamWindow::oneExamFromCatalogueToGrades()
         cleanMarks.insert(student->na, answers.marked);
         int right = 0;
         for (int p = 1; p <= answers.marked.size(); ++p)
-            right += answers.marked.at(p - 1) == sheetA.rightAt(student->booklet, p) ? 1 : 0;
+            right += answers.marked.at(p - 1) == sheetA.rightAt(1, p) ? 1 : 0;
         points.insert(student->na, right);
     }
     QVERIFY(!heldFiles.isEmpty() && !cleanMarks.isEmpty());

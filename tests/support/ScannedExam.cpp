@@ -21,7 +21,7 @@ ScannedExam::ScannedExam() = default;
 ScannedExam::~ScannedExam() = default;
 
 Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& names, int students,
-                       quint32 seed, int sheet)
+                       quint32 seed, int sheet, bool booklets)
 {
     const int port = serverPort(root);
     if (port <= 0)
@@ -54,6 +54,9 @@ Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& n
     if (!name)
         return Status::failure(name.error());
     made.exam = demo::makeDemoExam(name.value(), students, seed);
+    if (!booklets)
+        for (demo::DemoSheet& s : made.exam.sheets)
+            s.booklets.clear();
     auto projr = demo::createDemoProject(services, made.exam);
     if (!projr)
         return Status::failure(projr.error());

@@ -35,8 +35,9 @@ struct ScannedExam
 
 // Provisions the installation of `names` in a new root folder (CORVELA_ROOT and the working folder
 // move there, as the program requires), makes the exam of `seed` with `students` students, prints
-// and scans the sheet of index `sheet`.
+// and scans the sheet of index `sheet`. Without `booklets` the exam has none: the project is one
+// without booklets, printed on the same forms.
 Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& names, int students,
-                       quint32 seed, int sheet);
+                       quint32 seed, int sheet, bool booklets = true);
 
 } // namespace corvela::test

@@ -214,12 +214,14 @@ QJsonObject DemoExam::document() const
                                         {QStringLiteral("fr"), student.fr},
                                         {QStringLiteral("gr"), student.gr},
                                         {QStringLiteral("sl"), student.sl}});
+    const bool usesBooklets = std::any_of(sheets.cbegin(), sheets.cend(),
+                                          [](const DemoSheet& sheet) { return !sheet.booklets.isEmpty(); });
     return QJsonObject{{QStringLiteral("name"), name},
                        {QStringLiteral("description"), QStringLiteral("Simulado de demonstração")},
                        {QStringLiteral("group"), QStringLiteral("9ano")},
                        {QStringLiteral("roster"), rosterName()},
                        {QStringLiteral("sectorisation"), QStringLiteral("automática")},
-                       {QStringLiteral("booklets"), true},
+                       {QStringLiteral("booklets"), usesBooklets},
                        {QStringLiteral("sheets"), sheetArray},
                        {QStringLiteral("subjects"), subjectArray},
                        {QStringLiteral("students"), studentArray}};
