@@ -104,16 +104,6 @@ bool numberColumn(const MemTable& table, int field, const QSet<QString>& codes)
     return anyComma || codes.contains(table.fields().at(field).name);
 }
 
-// A code's value column has its points column beside it ("P_" + code).
-QSet<QString> codeColumns(const MemTable& table)
-{
-    QSet<QString> codes;
-    for (const FieldDef& field : table.fields())
-        if (field.name.startsWith(u"P_") && table.fieldIndex(field.name.mid(2)) >= 0)
-            codes.insert(field.name.mid(2));
-    return codes;
-}
-
 // The sheets of a student row that brought no answers: its "_" + letter column is empty (a sheet
 // read blank holds spaces).
 QStringList missingSheets(const MemTable& table, int row)
@@ -190,16 +180,31 @@ Result<QByteArray> exportResultTable(const QSqlDatabase& db, const QString& refe
     return out;
 }
 
-Result<MemTable> peopleTable(const QSqlDatabase& db, const QString& reference, ResultTable table)
+Result<MemTable> readResultTable(const QSqlDatabase& db, const QString& reference, ResultTable table)
 {
     auto selected = selectAll(db, reference, table);
     if (!selected)
         return Result<MemTable>::failure(selected.error());
-    auto read = data::tableOfQuery(selected.value());
+    return data::tableOfQuery(selected.value());
+}
+
+QStringList codeColumns(const MemTable& table)
+{
+    QStringList codes;
+    for (const FieldDef& field : table.fields())
+        if (field.name.startsWith(u"P_") && table.fieldIndex(field.name.mid(2)) >= 0)
+            codes.append(field.name.mid(2));
+    return codes;
+}
+
+Result<MemTable> peopleTable(const QSqlDatabase& db, const QString& reference, ResultTable table)
+{
+    auto read = readResultTable(db, reference, table);
     if (!read)
         return read;
     const MemTable& stored = read.value();
-    const QSet<QString> codes = codeColumns(stored);
+    const QStringList codeList = codeColumns(stored);
+    const QSet<QString> codes(codeList.cbegin(), codeList.cend());
     const bool students = table == ResultTable::Students;
     static const QStringList totals{QStringLiteral("ptos"), QStringLiteral("nota"), QStringLiteral("rank"),
                                     QStringLiteral("_TRI")};

@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace corvela::correction {
 
@@ -34,6 +35,13 @@ Result<QByteArray> exportResultTable(const QSqlDatabase& db, const QString& refe
 
 // The field a CSV line carries for one text, quoted and guarded as CsvStyle says.
 QString csvField(const QString& text, QChar separator);
+
+// A saved result table, opened by openResultTables, whole and in stored order.
+Result<MemTable> readResultTable(const QSqlDatabase& db, const QString& reference, ResultTable table);
+
+// The rule codes of a table of the student results: a code's value column has its points column
+// ("P_" + code) beside it. In the table's order.
+QStringList codeColumns(const MemTable& table);
 
 // Header of the column a people's table adds to the student table: why a student's values are empty.
 inline const QString PendingColumn = QStringLiteral("pendência");
