@@ -1,21 +1,15 @@
 #include "Commands.h"
+#include "common/SaveFile.h"
 #include "forms/ShippedForms.h"
 #include "templates/TemplatePackage.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <cstdio>
 
 namespace corvela::cli {
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-}
 
 int list()
 {
@@ -40,9 +34,10 @@ int generate(const QString& folder)
             return fail(generated.error());
         const QString layoutPath = out.filePath(form.ref + QStringLiteral(".json"));
         const QString packagePath = out.filePath(form.ref + QStringLiteral(".pdr"));
-        if (!writeFile(layoutPath, generated.value().layout))
+        if (!saveWholeFile(layoutPath, generated.value().layout))
             return fail(QStringLiteral("não grava ") + layoutPath);
-        if (!writeFile(packagePath, templates::packTemplate(generated.value().readingTemplate, key.value())))
+        if (!saveWholeFile(packagePath,
+                           templates::packTemplate(generated.value().readingTemplate, key.value())))
             return fail(QStringLiteral("não grava ") + packagePath);
     }
     return 0;
