@@ -4,6 +4,20 @@
 
 namespace corvela {
 
+namespace {
+
+// The area must hold every screen at the size asked; a centred panel keeps its own size over it.
+QSize largest(const QList<QLayoutItem*>& items, QSize (QLayoutItem::*size)() const)
+{
+    QSize result;
+    for (const QLayoutItem* item : items)
+        if (!item->isEmpty() && !(item->alignment() & Qt::AlignCenter))
+            result = result.expandedTo((item->*size)());
+    return result;
+}
+
+} // namespace
+
 OverlayLayout::OverlayLayout(QWidget* parent) : QLayout(parent)
 {
     setContentsMargins(0, 0, 0, 0);
@@ -62,20 +76,12 @@ void OverlayLayout::setGeometry(const QRect& rect)
 // Only what is shown counts: a hidden screen must not hold the window at its size.
 QSize OverlayLayout::sizeHint() const
 {
-    QSize hint;
-    for (const QLayoutItem* item : m_items)
-        if (!item->isEmpty() && !(item->alignment() & Qt::AlignCenter))
-            hint = hint.expandedTo(item->sizeHint());
-    return hint;
+    return largest(m_items, &QLayoutItem::sizeHint);
 }
 
 QSize OverlayLayout::minimumSize() const
 {
-    QSize minimum;
-    for (const QLayoutItem* item : m_items)
-        if (!item->isEmpty() && !(item->alignment() & Qt::AlignCenter))
-            minimum = minimum.expandedTo(item->minimumSize());
-    return minimum;
+    return largest(m_items, &QLayoutItem::minimumSize);
 }
 
 Qt::Orientations OverlayLayout::expandingDirections() const
