@@ -5,7 +5,6 @@
 #include "demo/DemoExam.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoRoad.h"
-#include "notify/NoticeColours.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,10 +77,10 @@ private:
 class QuietNotifier : public Notifier
 {
 public:
-    void aviso(const QString& message, const QString& colour, int) override
+    void aviso(const Notice& notice) override
     {
-        if (colour == notice::red)
-            m_errors.append(message);
+        if (notice.kind == Notice::Error)
+            m_errors.append(notice.text);
     }
     void avisoModal(const QString& message, const QString& caption) override
     {
@@ -89,9 +88,9 @@ public:
     }
     // The one who runs the demo asked for all of it: the confirmation of a big print is a yes.
     bool pergunta(const QString&) override { return true; }
-    void mTempo(const QString&, const QString&, int) override {}
+    void mTempo(const QString&, const QString&, Notice::Span) override {}
     void tampa(bool) override {}
-    void tone(int, int) override {}
+    void cue(Notice::Cue) override {}
 
     const QStringList& errors() const { return m_errors; }
 

@@ -1,7 +1,7 @@
 #include "Commands.h"
 #include "Installation.h"
 #include "correction/GradeProject.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 
 #include <cstdio>
 
@@ -62,7 +62,7 @@ int grade(const QStringList& args)
     printer.endLine();
     if (!graded)
         return fail(graded.error());
-    installation.notifier().aviso(correction::FinishedNotice, notice::green, 3000);
+    installation.notifier().aviso({Notice::Done, correction::FinishedNotice, Notice::ShortRead});
     return 0;
 }
 

@@ -9,12 +9,12 @@ namespace corvela {
 class TerminalNotifier : public Notifier
 {
 public:
-    void aviso(const QString& message, const QString& colour, int durationMs) override;
+    void aviso(const Notice& notice) override;
     void avisoModal(const QString& message, const QString& caption) override;
     bool pergunta(const QString& question) override;
-    void mTempo(const QString& message, const QString& caption, int durationMs) override;
+    void mTempo(const QString& message, const QString& caption, Notice::Span span) override;
     void tampa(bool) override {}
-    void tone(int, int) override {}
+    void cue(Notice::Cue) override {}
 };
 
 } // namespace corvela

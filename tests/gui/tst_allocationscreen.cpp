@@ -2,7 +2,7 @@
 #include "config/Settings.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "project/ProjectContext.h"
 #include "project/SheetCursor.h"
@@ -437,8 +437,8 @@ void TestAllocationScreen::unallocatedQuestions()
     QCOMPARE(modal.first().caption, QStringLiteral("Verifique matérias"));
     const auto complete = m_notifier.lastAviso();
     QCOMPARE(complete.text, QStringLiteral("Complete Alocação de folha."));
-    QCOMPARE(complete.colour, notice::red);
-    QCOMPARE(complete.durationMs, 5000);
+    QCOMPARE(complete.notice, Notice::Error);
+    QCOMPARE(complete.span, Notice::LongRead);
 }
 
 void TestAllocationScreen::withoutAutomaticRules_data()

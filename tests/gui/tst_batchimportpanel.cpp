@@ -6,7 +6,7 @@
 #include "data/DataModule.h"
 #include "data/TableFile.h"
 #include "memtable/MemTable.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
@@ -185,7 +185,7 @@ void TestBatchImportPanel::importsText()
     QCOMPARE(stamps.at(2), stamps.at(1));
     QVERIFY(m_notifier.hasAviso(QStringLiteral("espere...")));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("acabou"));
-    QCOMPARE(m_notifier.lastAviso().colour, notice::green);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Done);
     // What went in is no longer a preview to write again.
     QCOMPARE(grid->rowCount(), 0);
     QVERIFY(!m_panel->importar().ok());
@@ -201,8 +201,8 @@ void TestBatchImportPanel::firstLineOfTheWrongShape()
 
     QVERIFY(!m_panel->loadFile(QStringLiteral("txt"), path).ok());
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("não bate numero de separadores"));
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
-    QCOMPARE(m_notifier.lastAviso().durationMs, 4000);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
+    QCOMPARE(m_notifier.lastAviso().span, Notice::Read);
     QCOMPARE(child<QTableWidget>(QStringLiteral("previa"))->rowCount(), 0);
     QCOMPARE(text(QStringLiteral("total")), QStringLiteral("total 0"));
     QVERIFY(!m_panel->importar().ok());

@@ -194,7 +194,7 @@ void TestCatalogueUi::refusedNameWritesNothing()
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
 
     QCOMPARE(m_notifier.lastAviso().text, message);
-    QCOMPARE(m_notifier.lastAviso().colour, QStringLiteral("vermelho"));
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QVERIFY(editor->isVisible());
     QCOMPARE(m_db.value(QStringLiteral("SELECT count(*) FROM wwwKelumprojeto")).toInt(), 0);
     QCOMPARE(catalogue()->model()->rowCount(), 0);

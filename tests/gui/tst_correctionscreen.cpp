@@ -5,7 +5,7 @@
 #include "correction/CorrectionScreen.h"
 #include "correction/CorrectionSwitches.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "printing/ReportPreview.h"
 #include "rules/RuleFields.h"
@@ -218,8 +218,8 @@ void TestCorrectionScreen::runLogsItsStepsAndSaysFoi()
     QCOMPARE(s->triMaxCaption()->text(), QStringLiteral("/1000"));
     const auto finished = m_notifier.lastAviso();
     QCOMPARE(finished.text, correction::FinishedNotice);
-    QCOMPARE(finished.colour, notice::green);
-    QCOMPARE(finished.durationMs, 3000);
+    QCOMPARE(finished.notice, Notice::Done);
+    QCOMPARE(finished.span, Notice::ShortRead);
     QVERIFY(QFileInfo::exists(folder() + kReference + QStringLiteral("_resu.dat")));
 
     // Every step's line, in order, with its duration on the same line.
@@ -270,8 +270,8 @@ void TestCorrectionScreen::weightTableWaitsForARun()
     s->weightTableButton()->click();
     const auto refused = m_notifier.lastAviso();
     QCOMPARE(refused.text, QStringLiteral("corrigir primeiro"));
-    QCOMPARE(refused.colour, notice::red);
-    QCOMPARE(refused.durationMs, 3000);
+    QCOMPARE(refused.notice, Notice::Error);
+    QCOMPARE(refused.span, Notice::ShortRead);
     QVERIFY(s->findChildren<ReportPreview*>().isEmpty());
 
     s->runButton()->click();
@@ -291,8 +291,8 @@ void TestCorrectionScreen::ruleWithoutQuestionsAbandonsTheRun()
     QVERIFY(s->log()->toPlainText().contains(QStringLiteral("ABANDONA....")));
     const auto refused = m_notifier.lastAviso();
     QCOMPARE(refused.text, correction::NoQuestionsNotice);
-    QCOMPARE(refused.colour, notice::red);
-    QCOMPARE(refused.durationMs, 4000);
+    QCOMPARE(refused.notice, Notice::Error);
+    QCOMPARE(refused.span, Notice::Read);
     QVERIFY(!QFileInfo::exists(folder() + kReference + QStringLiteral("_resu.dat")));
 }
 

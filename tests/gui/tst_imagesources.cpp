@@ -1,7 +1,7 @@
 #include "config/Settings.h"
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/sources/FolderBrowser.h"
 #include "reading/sources/PdfExtractorWindow.h"
@@ -172,8 +172,8 @@ void TestImageSources::browserChoosesImagesOnly()
         QCOMPARE(m_notifier.entries().size(), 1);
         const auto notice = m_notifier.lastAviso();
         QCOMPARE(notice.text, QStringLiteral("fila não válida"));
-        QCOMPARE(notice.colour, notice::red);
-        QCOMPARE(notice.durationMs, 2000);
+        QCOMPARE(notice.notice, Notice::Error);
+        QCOMPARE(notice.span, Notice::Glance);
     }
 }
 
@@ -273,7 +273,7 @@ void TestImageSources::notAPdf()
     QSignalSpy extracted(&window, &PdfExtractorWindow::extracted);
     QVERIFY(!window.extract(fake));
     QCOMPARE(extracted.size(), 0);
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QVERIFY(QDir(m_dir->path()).entryList({"*.jpg"}).isEmpty());
     QVERIFY(window.findChild<QPushButton*>("abrePdf")->isEnabled());
 }
@@ -341,8 +341,8 @@ void TestImageSources::phoneWithoutCommonDatabase()
     QVERIFY(!panel.isVisible());
     const auto notice = m_notifier.lastAviso();
     QCOMPARE(notice.text, QStringLiteral("não conecta Cliente"));
-    QCOMPARE(notice.colour, notice::red);
-    QCOMPARE(notice.durationMs, 20000);
+    QCOMPARE(notice.notice, Notice::Error);
+    QCOMPARE(notice.span, Notice::Stay);
 }
 
 void TestImageSources::phoneListsAndShows()

@@ -116,7 +116,7 @@ void TestMainWindow::managedFrameGrowsWithTheWindow()
     auto* exit = w.findChild<QPushButton*>(QStringLiteral("Bsair"));
     QVERIFY(exit->mapTo(&w, exit->rect().topRight()).x() > size.width() - 40);
 
-    w.notifier().aviso(QStringLiteral("carregando Grupos"), QStringLiteral("azul"), 3000);
+    w.notifier().aviso({Notice::Progress, QStringLiteral("carregando Grupos"), Notice::ShortRead});
     const NoticeStrip& strip = w.notifier().strip();
     QVERIFY(strip.isVisible());
     const QRect notice = strip.geometry();

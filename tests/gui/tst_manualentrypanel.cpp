@@ -1,6 +1,6 @@
 #include "batch/AnswerTextPanel.h"
 #include "batch/ManualEntryPanel.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 
 #include <QHash>
@@ -56,7 +56,7 @@ private:
     QTableWidget* grid() const { return find<QTableWidget>("gradeRespostas"); }
     QString cell(int question) const;
     void enterNumber(const QString& na);
-    bool noticed(const QString& text, const QString& colour, int durationMs) const;
+    bool noticed(const QString& text, Notice::Kind kind, Notice::Span span) const;
 
     RecordingNotifier m_notifier;
     QHash<QString, EntryStudent> m_roster;
@@ -123,10 +123,10 @@ void TestManualEntryPanel::enterNumber(const QString& na)
     QTest::keyClick(number, Qt::Key_Return);
 }
 
-bool TestManualEntryPanel::noticed(const QString& text, const QString& colour, int durationMs) const
+bool TestManualEntryPanel::noticed(const QString& text, Notice::Kind kind, Notice::Span span) const
 {
     for (const RecordingNotifier::Entry& entry : m_notifier.entries(RecordingNotifier::Kind::Aviso))
-        if (entry.text == text && entry.colour == colour && entry.durationMs == durationMs)
+        if (entry.text == text && entry.notice == kind && entry.span == span)
             return true;
     return false;
 }
@@ -163,11 +163,11 @@ void TestManualEntryPanel::typing()
     const bool refused = stored.isNull();
     QCOMPARE(m_panel->entry().cursor(), refused ? 1 : 2);
     QCOMPARE(find<QLabel>("questaoAtual")->text(), QString::number(refused ? 1 : 2));
-    const auto tones = m_notifier.entries(RecordingNotifier::Kind::Tone);
+    const auto tones = m_notifier.entries(RecordingNotifier::Kind::Cue);
     QCOMPARE(tones.size(), refused ? 1 : 0);
     if (refused) {
         QCOMPARE(tones.first().text, QStringLiteral("1400"));
-        QCOMPARE(tones.first().durationMs, 50);
+        QCOMPARE(tones.first().cue, Notice::Refused);
     }
 }
 
@@ -182,7 +182,7 @@ void TestManualEntryPanel::lastQuestionAsksForTheSave()
 
     QTest::keyClick(grid(), 'e');
     QVERIFY(!grid()->hasFocus());
-    QVERIFY(noticed(QStringLiteral("gravar cartão."), QStringLiteral("roxo"), 1000));
+    QVERIFY(noticed(QStringLiteral("gravar cartão."), Notice::Change, Notice::Moment));
     QCOMPARE(cell(45), QStringLiteral("E"));
 
     // Question 46 and the ones after it take no click, so no key can reach them.
@@ -215,7 +215,7 @@ void TestManualEntryPanel::numberOfWrongLength()
     QFETCH(QString, na);
 
     enterNumber(na);
-    QVERIFY(noticed(QStringLiteral("numero erro"), notice::red, 1000));
+    QVERIFY(noticed(QStringLiteral("numero erro"), Notice::Error, Notice::Moment));
     QCOMPARE(find<QLineEdit>("numeroAluno")->text(), QString());
     QVERIFY(!find<QPushButton>("gravarCartao")->isEnabled());
     QCOMPARE(find<QLabel>("nomeAluno")->text(), QString());
@@ -283,7 +283,7 @@ void TestManualEntryPanel::foundCardIsRewritten()
 void TestManualEntryPanel::unknownNumber()
 {
     enterNumber(strangerNa);
-    QVERIFY(noticed(QStringLiteral("CADASTRO NÃO LOCALIZADO"), notice::red, 3000));
+    QVERIFY(noticed(QStringLiteral("CADASTRO NÃO LOCALIZADO"), Notice::Error, Notice::ShortRead));
     QCOMPARE(find<QLabel>("nomeAluno")->text(), QStringLiteral("NAO LOCALIZADO"));
     QCOMPARE(find<QLabel>("frAluno")->text(), QStringLiteral("----"));
     QCOMPARE(m_panel->status(), QChar(u'N'));
@@ -302,7 +302,7 @@ void TestManualEntryPanel::emptyNumberIsNotSaved()
     auto* save = find<QPushButton>("gravarCartao");
     QVERIFY(save->isEnabled());
     QTest::mouseClick(save, Qt::LeftButton);
-    QVERIFY(noticed(QStringLiteral("digite número válido"), notice::red, 2000));
+    QVERIFY(noticed(QStringLiteral("digite número válido"), Notice::Error, Notice::Glance));
     QVERIFY(m_saved.isEmpty());
     QVERIFY(find<QLineEdit>("numeroAluno")->hasFocus());
 }

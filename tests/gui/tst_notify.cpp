@@ -1,3 +1,5 @@
+#include "notify/NoticeColours.h"
+#include "notify/Tone.h"
 #include "notify/WidgetNotifier.h"
 
 #include <QApplication>
@@ -58,8 +60,11 @@ private slots:
     void init();
     void cleanup();
 
+    void colourNames_data();
+    void colourNames();
     void stripColours_data();
     void stripColours();
+    void spansGrowInLength();
     void stripKeepsToTheBottomRightCorner();
     void stripEndsWithTheWork_data();
     void stripEndsWithTheWork();
@@ -102,7 +107,7 @@ void TestNotify::cleanup()
     m_main.reset();
 }
 
-void TestNotify::stripColours_data()
+void TestNotify::colourNames_data()
 {
     QTest::addColumn<QString>("colour");
     QTest::addColumn<QColor>("background");
@@ -120,15 +125,44 @@ void TestNotify::stripColours_data()
     QTest::newRow("no name") << "" << defaultBackground << defaultText;
 }
 
-void TestNotify::stripColours()
+void TestNotify::colourNames()
 {
     QFETCH(QString, colour);
     QFETCH(QColor, background);
     QFETCH(QColor, text);
 
-    // A red strip first, so that a name that falls back must really reset the colours.
-    m_notifier->aviso(QStringLiteral("Erro"), QStringLiteral("vermelho"), 0);
-    m_notifier->aviso(QStringLiteral("Espere upload"), colour, 0);
+    const NoticeColours colours = noticeColours(colour);
+    QCOMPARE(colours.background, background);
+    QCOMPARE(colours.text, text);
+}
+
+// Each kind of notice keeps the colours the strip has always shown it in.
+void TestNotify::stripColours_data()
+{
+    QTest::addColumn<Notice::Kind>("kind");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+
+    const QColor yellow(255, 255, 40);
+    QTest::newRow("error") << Notice::Error << QColor(234, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("progress") << Notice::Progress << QColor(128, 191, 255) << QColor(0, 0, 128);
+    QTest::newRow("done") << Notice::Done << yellow << QColor(0, 128, 0);
+    QTest::newRow("waiting") << Notice::Waiting << yellow << QColor(0, 128, 0);
+    QTest::newRow("action needed") << Notice::ActionNeeded << QColor(252, 218, 27) << QColor(255, 0, 0);
+    QTest::newRow("note") << Notice::Note << yellow << QColor(255, 128, 0);
+    QTest::newRow("change") << Notice::Change << yellow << QColor(0, 96, 240);
+    QTest::newRow("busy") << Notice::Busy << yellow << QColor(21, 69, 149);
+}
+
+void TestNotify::stripColours()
+{
+    QFETCH(Notice::Kind, kind);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+
+    // An error first, so that every other kind must really reset the colours.
+    m_notifier->aviso({Notice::Error, QStringLiteral("Erro"), Notice::UntilReplaced});
+    m_notifier->aviso({kind, QStringLiteral("Espere upload"), Notice::UntilReplaced});
 
     const QLabel* panel = m_notifier->strip().panel();
     QVERIFY(m_notifier->strip().isVisible());
@@ -137,11 +171,20 @@ void TestNotify::stripColours()
     QCOMPARE(panel->palette().color(QPalette::WindowText), text);
 }
 
+// Each named span lasts longer than the one before it, and only "until replaced" has no time.
+void TestNotify::spansGrowInLength()
+{
+    QCOMPARE(noticeMs(Notice::UntilReplaced), 0);
+    for (int span = Notice::Flash; span <= Notice::Stay; ++span)
+        QVERIFY2(noticeMs(Notice::Span(span)) > noticeMs(Notice::Span(span - 1)),
+                 qPrintable(QString::number(span)));
+}
+
 // The strip is part of the main window: in its bottom right corner, wherever the window is and
 // whatever its size.
 void TestNotify::stripKeepsToTheBottomRightCorner()
 {
-    m_notifier->aviso(QStringLiteral("Lendo"), QStringLiteral("azul"), 0);
+    m_notifier->aviso({Notice::Progress, QStringLiteral("Lendo"), Notice::UntilReplaced});
     NoticeStrip& strip = m_notifier->strip();
     QVERIFY(!strip.isWindow());
     QCOMPARE(strip.parentWidget(), m_main.get());
@@ -153,38 +196,38 @@ void TestNotify::stripKeepsToTheBottomRightCorner()
     QCOMPARE(strip.pos(),
              QPoint(900 - NoticeStrip::kWidth - NoticeStrip::kMargin, 700 - NoticeStrip::kHeight));
     m_main->move(10, 10);
-    m_notifier->aviso(QStringLiteral("Gravado"), QStringLiteral("verde"), 0);
+    m_notifier->aviso({Notice::Done, QStringLiteral("Gravado"), Notice::UntilReplaced});
     QCOMPARE(strip.pos(),
              QPoint(900 - NoticeStrip::kWidth - NoticeStrip::kMargin, 700 - NoticeStrip::kHeight));
 }
 
 void TestNotify::stripEndsWithTheWork_data()
 {
-    QTest::addColumn<QString>("colour");
-    QTest::addColumn<int>("durationMs");
+    QTest::addColumn<Notice::Kind>("kind");
+    QTest::addColumn<Notice::Span>("span");
     QTest::addColumn<bool>("keptAfterTheWork");
 
-    QTest::newRow("progress") << "azul" << 0 << false;
-    QTest::newRow("waiting") << "verde" << 0 << false;
-    QTest::newRow("warning without a colour of its own") << "preto" << 0 << false;
-    QTest::newRow("error, kept until replaced") << "Vermelho" << 0 << true;
-    QTest::newRow("timed, kept until its time") << "azul" << 60000 << true;
+    QTest::newRow("progress") << Notice::Progress << Notice::UntilReplaced << false;
+    QTest::newRow("waiting") << Notice::Waiting << Notice::UntilReplaced << false;
+    QTest::newRow("warning without a colour of its own") << Notice::Busy << Notice::UntilReplaced << false;
+    QTest::newRow("error, kept until replaced") << Notice::Error << Notice::UntilReplaced << true;
+    QTest::newRow("timed, kept until its time") << Notice::Progress << Notice::Stay << true;
 }
 
 // A notice "until replaced" reports work that runs on the window's thread: it stays while the
 // work goes on, through a tone or a question in the middle of it, and goes once the work is over.
 void TestNotify::stripEndsWithTheWork()
 {
-    QFETCH(QString, colour);
-    QFETCH(int, durationMs);
+    QFETCH(Notice::Kind, kind);
+    QFETCH(Notice::Span, span);
     QFETCH(bool, keptAfterTheWork);
 
     const NoticeStrip& strip = m_notifier->strip();
     bool shownDuringTheWork = false;
     QEventLoop program;
     QTimer::singleShot(0, &program, [&] {
-        m_notifier->aviso(QStringLiteral("carregando Grupos"), colour, durationMs);
-        m_notifier->tone(1000, 20);
+        m_notifier->aviso({kind, QStringLiteral("carregando Grupos"), span});
+        m_notifier->cue(Notice::Tick);
         QEventLoop question;
         QTimer::singleShot(20, &question, &QEventLoop::quit);
         question.exec();
@@ -199,8 +242,8 @@ void TestNotify::stripEndsWithTheWork()
 
 void TestNotify::stripZeroDurationCancelsPendingHide()
 {
-    m_notifier->aviso(QStringLiteral("Espere"), QStringLiteral("azul"), 50);
-    m_notifier->aviso(QStringLiteral("Confira o lote"), QStringLiteral("amarelo"), 0);
+    m_notifier->aviso({Notice::Progress, QStringLiteral("Espere"), Notice::Flash});
+    m_notifier->aviso({Notice::ActionNeeded, QStringLiteral("Confira o lote"), Notice::UntilReplaced});
     QTest::qWait(300);
     QVERIFY(m_notifier->strip().isVisible());
     QCOMPARE(m_notifier->strip().panel()->text(), QStringLiteral("Confira o lote"));
@@ -208,20 +251,20 @@ void TestNotify::stripZeroDurationCancelsPendingHide()
 
 void TestNotify::stripHidesAndClears_data()
 {
-    QTest::addColumn<int>("durationMs");
+    QTest::addColumn<Notice::Span>("span");
     QTest::addColumn<bool>("clickClose");
 
-    QTest::newRow("after its duration") << 50 << false;
-    QTest::newRow("close button, pending hide") << 60000 << true;
-    QTest::newRow("close button, kept strip") << 0 << true;
+    QTest::newRow("after its duration") << Notice::Flash << false;
+    QTest::newRow("close button, pending hide") << Notice::Stay << true;
+    QTest::newRow("close button, kept strip") << Notice::UntilReplaced << true;
 }
 
 void TestNotify::stripHidesAndClears()
 {
-    QFETCH(int, durationMs);
+    QFETCH(Notice::Span, span);
     QFETCH(bool, clickClose);
 
-    m_notifier->aviso(QStringLiteral("Gravado"), QStringLiteral("verde"), durationMs);
+    m_notifier->aviso({Notice::Done, QStringLiteral("Gravado"), span});
     QVERIFY(m_notifier->strip().isVisible());
     if (clickClose)
         QTest::mouseClick(m_notifier->strip().closeButton(), Qt::LeftButton);
@@ -382,22 +425,22 @@ void TestNotify::perguntaButtons()
 
 void TestNotify::mTempoCloses_data()
 {
-    QTest::addColumn<int>("durationMs");
+    QTest::addColumn<Notice::Span>("span");
     QTest::addColumn<QString>("action");
 
-    QTest::newRow("by itself") << 50 << "";
-    QTest::newRow("its button") << 60000 << "button";
-    QTest::newRow("close button") << 60000 << "close";
-    QTest::newRow("a key") << 60000 << "key";
+    QTest::newRow("by itself") << Notice::Flash << "";
+    QTest::newRow("its button") << Notice::Stay << "button";
+    QTest::newRow("close button") << Notice::Stay << "close";
+    QTest::newRow("a key") << Notice::Stay << "key";
 }
 
 void TestNotify::mTempoCloses()
 {
-    QFETCH(int, durationMs);
+    QFETCH(Notice::Span, span);
     QFETCH(QString, action);
 
     MessageDialog& dialog = m_notifier->dialog();
-    m_notifier->mTempo(QStringLiteral("Cartões gravados"), QStringLiteral("OK"), durationMs);
+    m_notifier->mTempo(QStringLiteral("Cartões gravados"), QStringLiteral("OK"), span);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.titleLabel()->text(), QStringLiteral("Aviso"));
     QCOMPARE(dialog.messageButton()->text(), QStringLiteral(" OK "));
@@ -440,7 +483,7 @@ void TestNotify::toneKeepsEventsFlowing()
     // not just once after it.
     bool chainDone = false;
     QTimer::singleShot(1, this, [&] { QTimer::singleShot(1, this, [&] { chainDone = true; }); });
-    m_notifier->tone(40, 300);
+    playTone(40, 300);
     QVERIFY(chainDone);
 }
 

@@ -632,7 +632,7 @@ void TestPrintPanel::refusals()
     else
         m_panel->lista(press == u"lista foto");
     QCOMPARE(m_notifier.lastAviso().text, notice);
-    QCOMPARE(m_notifier.lastAviso().colour, QStringLiteral("vermelho"));
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QVERIFY(!m_panel->lastPrepared());
 }
 

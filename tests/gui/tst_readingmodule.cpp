@@ -51,6 +51,8 @@ class TestReadingModule : public QObject
 
 private slots:
     void init();
+    void noticeColourNames_data();
+    void noticeColourNames();
     void noticeColours_data();
     void noticeColours();
     void noticeReturnsToThePanelColour();
@@ -101,7 +103,7 @@ std::unique_ptr<ReadingModule> TestReadingModule::module()
     return std::make_unique<ReadingModule>(*m_data, *m_settings, m_notifier, start);
 }
 
-void TestReadingModule::noticeColours_data()
+void TestReadingModule::noticeColourNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("background");
@@ -116,13 +118,37 @@ void TestReadingModule::noticeColours_data()
     QTest::newRow("unknown is blue") << "amarelo" << QColor(21, 138, 255) << QColor(Qt::white);
 }
 
-void TestReadingModule::noticeColours()
+void TestReadingModule::noticeColourNames()
 {
     QFETCH(QString, name);
     QFETCH(QColor, background);
     QFETCH(QColor, text);
+    QCOMPARE(ModuleNotice::coloursOf(name), std::make_pair(background, text));
+}
+
+// Each kind of notice keeps the colours the panel has always shown it in.
+void TestReadingModule::noticeColours_data()
+{
+    QTest::addColumn<Notice::Kind>("kind");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("error") << Notice::Error << QColor(255, 62, 62) << QColor(Qt::white);
+    QTest::newRow("progress") << Notice::Progress << QColor(21, 138, 255) << QColor(Qt::white);
+    QTest::newRow("done") << Notice::Done << QColor(0, 196, 0) << QColor(Qt::white);
+    QTest::newRow("waiting") << Notice::Waiting << QColor(0, 196, 0) << QColor(Qt::white);
+    QTest::newRow("action needed") << Notice::ActionNeeded << QColor(21, 138, 255) << QColor(Qt::white);
+    QTest::newRow("note") << Notice::Note << QColor(255, 91, 13) << QColor(Qt::white);
+    QTest::newRow("change") << Notice::Change << QColor(83, 0, 132) << QColor(Qt::white);
+    QTest::newRow("busy") << Notice::Busy << QColor(Qt::black) << QColor(Qt::white);
+}
+
+void TestReadingModule::noticeColours()
+{
+    QFETCH(Notice::Kind, kind);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
     ModuleNotice notice;
-    notice.showNotice(QStringLiteral("aviso"), name, 0);
+    notice.showNotice({kind, QStringLiteral("aviso"), Notice::UntilReplaced});
     QCOMPARE(notice.text(), QStringLiteral("aviso"));
     QCOMPARE(notice.background(), background);
     QCOMPARE(notice.textColour(), text);
@@ -131,8 +157,8 @@ void TestReadingModule::noticeColours()
 void TestReadingModule::noticeReturnsToThePanelColour()
 {
     ModuleNotice notice;
-    notice.showNotice(QStringLiteral("fica"), QStringLiteral("verde"), 0);
-    notice.showNotice(QStringLiteral("passa"), QStringLiteral("vermelho"), 20);
+    notice.showNotice({Notice::Done, QStringLiteral("fica"), Notice::UntilReplaced});
+    notice.showNotice({Notice::Error, QStringLiteral("passa"), Notice::Flash});
     QCOMPARE(notice.background(), QColor(255, 62, 62));
     QTRY_COMPARE(notice.background(), ModuleNotice::kIdle);
     QVERIFY(notice.text().isEmpty());

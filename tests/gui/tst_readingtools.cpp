@@ -1,5 +1,5 @@
 #include "config/Settings.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/tools/ChecksPanel.h"
 #include "reading/tools/ToolsPanel.h"
@@ -379,8 +379,8 @@ void TestReadingTools::rerunBlocked()
     QTRY_VERIFY(m_notifier.hasAviso(message));
     const RecordingNotifier::Entry last = m_notifier.lastAviso();
     QCOMPARE(last.text, message);
-    QCOMPARE(last.colour, notice::red);
-    QCOMPARE(last.durationMs, 4000);
+    QCOMPARE(last.notice, Notice::Error);
+    QCOMPARE(last.span, Notice::Read);
     QCOMPARE(spy.count(), 0);
 }
 
@@ -394,8 +394,8 @@ void TestReadingTools::cutRefusedWhileCutting()
     QCOMPARE(tools().settings().cut.left, 0);
     const RecordingNotifier::Entry last = m_notifier.lastAviso();
     QCOMPARE(last.text, QStringLiteral("Calma, máquina está trabalhando...lenta né!"));
-    QCOMPARE(last.colour, QStringLiteral("preto"));
-    QCOMPARE(last.durationMs, 1000);
+    QCOMPARE(last.notice, Notice::Busy);
+    QCOMPARE(last.span, Notice::Moment);
 
     block = RerunBlock::None;
     QTest::mouseClick(left, Qt::LeftButton);
@@ -409,22 +409,22 @@ void TestReadingTools::borderAndCutMessages()
         const char* control;
         Qt::MouseButton button;
         const char* text;
-        QString colour;
-        int durationMs;
+        Notice::Kind kind;
+        Notice::Span span;
     };
     const Expected steps[] = {
-        {"Bborda", Qt::LeftButton, "Alterou borda 2%", QStringLiteral("roxo"), 4000},
-        {"Bborda", Qt::RightButton, "Alterou borda 1%", QStringLiteral("roxo"), 4000},
-        {"Bborda", Qt::RightButton, "Sem  borda 0%", notice::blue, 4000},
-        {"Bcorta", Qt::LeftButton, "Corta bordas ligado (use setas)", QStringLiteral("roxo"), 4000},
-        {"Bcorta", Qt::LeftButton, "Corta bordas desligado", notice::green, 3000},
+        {"Bborda", Qt::LeftButton, "Alterou borda 2%", Notice::Change, Notice::Read},
+        {"Bborda", Qt::RightButton, "Alterou borda 1%", Notice::Change, Notice::Read},
+        {"Bborda", Qt::RightButton, "Sem  borda 0%", Notice::Progress, Notice::Read},
+        {"Bcorta", Qt::LeftButton, "Corta bordas ligado (use setas)", Notice::Change, Notice::Read},
+        {"Bcorta", Qt::LeftButton, "Corta bordas desligado", Notice::Done, Notice::ShortRead},
     };
     for (const Expected& step : steps) {
         QTest::mouseClick(child<QPushButton>(tools(), QString::fromLatin1(step.control)), step.button);
         const RecordingNotifier::Entry last = m_notifier.lastAviso();
         QCOMPARE(last.text, QString::fromUtf8(step.text));
-        QCOMPARE(last.colour, step.colour);
-        QCOMPARE(last.durationMs, step.durationMs);
+        QCOMPARE(last.notice, step.kind);
+        QCOMPARE(last.span, step.span);
     }
     // At the floor a right click changes nothing and says nothing.
     m_notifier.clear();
@@ -500,8 +500,8 @@ void TestReadingTools::checkSwitches()
     QVERIFY(!reopenSettings()->flag(Settings::config(), key));
     RecordingNotifier::Entry last = m_notifier.lastAviso();
     QCOMPARE(last.text, offMessage);
-    QCOMPARE(last.colour, notice::red);
-    QCOMPARE(last.durationMs, 3000);
+    QCOMPARE(last.notice, Notice::Error);
+    QCOMPARE(last.span, Notice::ShortRead);
     QCOMPARE(spy.count(), 1);
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -509,8 +509,8 @@ void TestReadingTools::checkSwitches()
     QVERIFY(reopenSettings()->flag(Settings::config(), key));
     last = m_notifier.lastAviso();
     QCOMPARE(last.text, onMessage);
-    QCOMPARE(last.colour, notice::green);
-    QCOMPARE(last.durationMs, 3000);
+    QCOMPARE(last.notice, Notice::Done);
+    QCOMPARE(last.span, Notice::ShortRead);
     QCOMPARE(spy.count(), 2);
 }
 
@@ -549,13 +549,13 @@ void TestReadingTools::forcedLetter()
     QVERIFY(checksPanel().forcedLetter());
     RecordingNotifier::Entry last = m_notifier.lastAviso();
     QCOMPARE(last.text, QStringLiteral("Adiciona  letra ao _B"));
-    QCOMPARE(last.colour, notice::green);
+    QCOMPARE(last.notice, Notice::Done);
 
     QTest::mouseClick(letter, Qt::LeftButton);
     QVERIFY(!checksPanel().forcedLetter());
     last = m_notifier.lastAviso();
     QCOMPARE(last.text, QStringLiteral("Desligu adição de letra B"));
-    QCOMPARE(last.colour, notice::blue);
+    QCOMPARE(last.notice, Notice::Progress);
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(0).at(0).toBool(), true);
     QCOMPARE(changed.at(1).at(0).toBool(), false);

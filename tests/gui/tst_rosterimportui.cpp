@@ -2,7 +2,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTable.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "roster/ColumnMapDialog.h"
 #include "roster/ImportListPanel.h"
@@ -337,7 +337,7 @@ void TestRosterImportUi::refusedKeyAsksForNoFile()
     m_tab->openButton()->click();
     QCOMPARE(m_chooserCalls, 0);
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("não pode atualizar ngi->cpf com chave ngi"));
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
 
     // With the key "ngi" the sheet, which has no such column, is refused before any change.
     m_tab->cpfToNgiSwitch()->setChecked(false);
@@ -505,27 +505,27 @@ void TestRosterImportUi::checksWriteColouredLines_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QString>("colour");
+    QTest::addColumn<Notice::Kind>("kind");
     QTest::addColumn<bool>("rowsShown");
     QTest::newRow("repeated number") << "naRepeated"
                                      << QStringList{"Atenção, existe na 1 repetidos", "0000001"}
-                                     << notice::red << false;
+                                     << Notice::Error << false;
     QTest::newRow("bad cpf digits") << "cpfDigits"
                                     << QStringList{"CPF com dígito verificador errado: 1",
                                                    "na=0000002   cpf=12345678900"}
-                                    << notice::yellow << false;
-    QTest::newRow("every ngi present") << "ngi" << QStringList{"ngi ok "} << notice::green << false;
+                                    << Notice::ActionNeeded << false;
+    QTest::newRow("every ngi present") << "ngi" << QStringList{"ngi ok "} << Notice::Done << false;
     QTest::newRow("missing cpf") << "cpf"
                                  << QStringList{"problemas com CPF: 1 em 4 / 4",
                                                 "Edite a tabela para arrumar CPF"}
-                                 << notice::yellow << true;
+                                 << Notice::ActionNeeded << true;
 }
 
 void TestRosterImportUi::checksWriteColouredLines()
 {
     QFETCH(QString, button);
     QFETCH(QStringList, lines);
-    QFETCH(QString, colour);
+    QFETCH(Notice::Kind, kind);
     QFETCH(bool, rowsShown);
     fillRoster({QStringLiteral("('0000001', 'ANA SILVA', 'X120000001', '52998224725', '0001', '100', 'A')"),
                 QStringLiteral("('0000001', 'ANA SOUZA', 'X120000009', '11144477735', '0001', '100', 'A')"),
@@ -544,7 +544,7 @@ void TestRosterImportUi::checksWriteColouredLines()
     QCOMPARE(written.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         QCOMPARE(written.at(i).first, lines.at(i));
-        QCOMPARE(written.at(i).second, VerifyPanel::lineColour(colour));
+        QCOMPARE(written.at(i).second, VerifyPanel::lineColour(kind));
     }
     QCOMPARE(found.count(), rowsShown ? 1 : 0);
     m_verify->clearButton()->click();
@@ -566,9 +566,9 @@ void TestRosterImportUi::repairNgi()
                                   QStringLiteral("0000003|CAIO LIMA|X120000003|-|0001|100|A")}));
     const auto written = boxLines();
     QVERIFY(written.contains(qMakePair(QStringLiteral("ESPERE... ESPERE... arrumando 2 ngis"),
-                                       VerifyPanel::lineColour(notice::yellow))));
+                                       VerifyPanel::lineColour(Notice::ActionNeeded))));
     QCOMPARE(written.last(),
-             qMakePair(QStringLiteral("ngi recuperado "), VerifyPanel::lineColour(notice::green)));
+             qMakePair(QStringLiteral("ngi recuperado "), VerifyPanel::lineColour(Notice::Done)));
     QCOMPARE(changed.count(), 1);
 }
 

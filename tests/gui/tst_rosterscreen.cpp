@@ -398,10 +398,10 @@ void TestRosterScreen::unitsTabListsMaintainer()
     QCOMPARE(units->item(0, 1)->text(), QStringLiteral("Mantenedora"));
 
     QTest::mouseClick(m_screen->unitsPanel()->refreshButton(), Qt::LeftButton);
-    const auto tones = m_notifier.entries(RecordingNotifier::Kind::Tone);
+    const auto tones = m_notifier.entries(RecordingNotifier::Kind::Cue);
     QCOMPARE(tones.size(), 1);
     QCOMPARE(tones.first().text, QStringLiteral("1000"));
-    QCOMPARE(tones.first().durationMs, 100);
+    QCOMPARE(tones.first().cue, Notice::Attention);
     QCOMPARE(units->rowCount(), 1);
 }
 

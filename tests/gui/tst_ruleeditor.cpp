@@ -4,7 +4,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTableImage.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "project/SheetSet.h"
 #include "rules/IntervalBox.h"
@@ -215,7 +215,7 @@ void TestRuleEditor::modelEditedAndSaved()
     select(m1, RuleGridModel::Level);
     QTest::keyClick(m_screen->grid(), 'q');
     QCOMPARE(m_notifier.lastAviso().text, refusedLevel);
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QCOMPARE(copy().text(m1, rule_field::level), QStringLiteral("A"));
 
     gridKey(Qt::Key_F1);
@@ -312,7 +312,7 @@ void TestRuleEditor::interval()
     } else {
         QCOMPARE(strips.size(), 1);
         QCOMPARE(strips.first().text, fault);
-        QCOMPARE(strips.first().colour, notice::red);
+        QCOMPARE(strips.first().notice, Notice::Error);
     }
     QCOMPARE(copy().text(m1, rule_field::members), QStringLiteral("1-2"));
     QCOMPARE(m_screen->grid()->currentIndex().row(), m1);
@@ -474,7 +474,7 @@ void TestRuleEditor::points()
     QTest::mouseClick(m_screen->calculaButton(), Qt::LeftButton);
     QCOMPARE(m_screen->pointsBox()->text(), QString::number(points));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("detectado %1 pts").arg(points));
-    QCOMPARE(m_notifier.lastAviso().colour, notice::green);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Done);
 }
 
 void TestRuleEditor::insere10DroppedOnSave()
@@ -513,14 +513,14 @@ void TestRuleEditor::ruleFiles()
     QCOMPARE(m_actions.last(), RuleEditorScreen::FileAction::Open);
     QCOMPARE(copy(), exemplo);
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("atualizou:exemplo.regra"));
-    QCOMPARE(m_notifier.lastAviso().colour, QStringLiteral("ambar"));
-    QCOMPARE(m_notifier.lastAviso().durationMs, 3000);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Note);
+    QCOMPARE(m_notifier.lastAviso().span, Notice::ShortRead);
 
     // A file that cannot be read leaves the copy alone.
     m_chosen = m_root.filePath(QStringLiteral("missing.regra"));
     QTest::mouseClick(m_screen->abreButton(), Qt::LeftButton);
     QCOMPARE(copy(), exemplo);
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
 }
 
 void TestRuleEditor::kelumImport()

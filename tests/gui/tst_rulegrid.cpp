@@ -1,6 +1,6 @@
 #include "common/WinColour.h"
 #include "memtable/MemTable.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "rules/ItemPainter.h"
 #include "rules/RuleFields.h"
 #include "rules/RuleGridDelegate.h"
@@ -154,10 +154,10 @@ void TestRuleGrid::levelTyping()
     QCOMPARE(m_table.text(row, rule_field::level), level);
     QCOMPARE(refusals.count(), refused ? 1 : 0);
     if (refused) {
-        const auto notice = refusals.at(0).at(0).value<StripNotice>();
+        const auto notice = refusals.at(0).at(0).value<Notice>();
         QCOMPARE(notice.message, QStringLiteral("valores [0..9] ou [A..P]"));
-        QCOMPARE(notice.colour, notice::red);
-        QCOMPARE(notice.durationMs, 2000);
+        QCOMPARE(notice.kind, Notice::Error);
+        QCOMPARE(notice.span, Notice::Glance);
     }
     QCOMPARE(changes.count(), level == before ? 0 : 1);
     // The key is the level's: no editor was left open on the cell.
@@ -207,9 +207,9 @@ void TestRuleGrid::codesMeetingResultColumns()
     QCOMPARE(m_table.text(LeafB, rule_field::code), taken ? typed.toUpper() : QStringLiteral("M2"));
     QCOMPARE(refusals.count(), taken ? 0 : 1);
     if (!taken) {
-        const auto notice = refusals.at(0).at(0).value<StripNotice>();
+        const auto notice = refusals.at(0).at(0).value<Notice>();
         QCOMPARE(notice.message, message);
-        QCOMPARE(notice.colour, notice::red);
+        QCOMPARE(notice.kind, Notice::Error);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTable.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "project/ProjectContext.h"
 #include "project/SheetCursor.h"
@@ -331,7 +331,7 @@ void TestSheetManager::bookletControlPostsTheCard()
     QCOMPARE(m_screen->booklet(), QChar(u'2'));
     QCOMPARE(m_db.value(QStringLiteral("select cad from ") + batchTable() + " where na='0001100'").toString(),
              QStringLiteral("2000000000"));
-    QCOMPARE(m_notifier.entries(RecordingNotifier::Kind::Tone).size(), 2);
+    QCOMPARE(m_notifier.entries(RecordingNotifier::Kind::Cue).size(), 2);
     // Clamped at both ends.
     for (int i = 0; i < 6; ++i)
         m_screen->stepBooklet(+1);

@@ -299,12 +299,12 @@ void TestSubjectsScreen::leavingPanelBeeps()
     QTest::mouseClick(m_screen->newSubjectButton(), Qt::LeftButton);
     QVERIFY(m_screen->subjectCodeEdit()->hasFocus());
     m_screen->shortNameEdit()->setFocus();
-    QVERIFY(m_notifier.entries(RecordingNotifier::Kind::Tone).isEmpty());
+    QVERIFY(m_notifier.entries(RecordingNotifier::Kind::Cue).isEmpty());
     m_screen->codeBox()->setFocus();
-    const auto tones = m_notifier.entries(RecordingNotifier::Kind::Tone);
+    const auto tones = m_notifier.entries(RecordingNotifier::Kind::Cue);
     QCOMPARE(tones.size(), 1);
     QCOMPARE(tones.first().text, QStringLiteral("1000"));
-    QCOMPARE(tones.first().durationMs, 50);
+    QCOMPARE(tones.first().cue, Notice::Reminder);
 }
 
 void TestSubjectsScreen::backupThenRestoreThroughScreen()

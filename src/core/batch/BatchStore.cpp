@@ -5,7 +5,6 @@
 #include "data/DataModule.h"
 #include "data/TableColumns.h"
 #include "data/TableIndex.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueBatchCheck.h"
 #include "project/ProjectNames.h"
@@ -82,7 +81,7 @@ Status BatchStore::upgrade(const QString& table, const BatchLayout& layout)
                            QLatin1String(name) + u' ' + QLatin1String(type));
         if (!added)
             return added;
-        m_notifier.aviso(QStringLiteral("criou campos para redação"), QStringLiteral("roxo"), 3000);
+        m_notifier.aviso({Notice::Change, QStringLiteral("criou campos para redação"), Notice::ShortRead});
     }
     return Status::success();
 }
@@ -116,8 +115,9 @@ Status BatchStore::abreLote(const BatchLayout& layout, int sheet)
         ready = upgrade(table.value(), layout);
     if (!ready) {
         m_notifier.avisoModal(QStringLiteral("NÃO ATIVA LOTE ") + table.value(), QStringLiteral("atenção"));
-        m_notifier.aviso(QStringLiteral("não abre lote.") + project::sheetName(layout.projectName, sheet),
-                         notice::red, 15000);
+        m_notifier.aviso({Notice::Error,
+                          QStringLiteral("não abre lote.") + project::sheetName(layout.projectName, sheet),
+                          Notice::Stay});
         return ready;
     }
     return checkStructure(layout);

@@ -3,7 +3,6 @@
 #include "correction/ResultTables.h"
 #include "data/SqlNames.h"
 #include "memtable/MemTableImage.h"
-#include "notify/NoticeColours.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,12 +11,12 @@ namespace corvela::correction {
 
 namespace {
 
-constexpr int LookupMs = 3000;
-constexpr int EmptyMs = 2000;
+constexpr Notice::Span LookupSpan = Notice::ShortRead;
+constexpr Notice::Span EmptySpan = Notice::Glance;
 
-CaseOutcome refused(QString message, int durationMs)
+CaseOutcome refused(QString message, Notice::Span span)
 {
-    return {std::nullopt, {std::move(message), notice::red, durationMs}};
+    return {std::nullopt, {Notice::Error, std::move(message), span}};
 }
 
 MemTable reportRowLayout()
@@ -50,34 +49,34 @@ CaseOutcome readCase(const QSqlDatabase& db, const QString& projr, const CaseCho
 {
     const auto table = data::tableName(resultTableName(projr, ResultTable::Reports));
     if (!table)
-        return refused(table.error(), LookupMs);
+        return refused(table.error(), LookupSpan);
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT cs, caso, materias, questoes, ok FROM ") + table.value() +
                   QStringLiteral(" WHERE caso = ?"));
     query.addBindValue(choice.caso);
     if (!query.exec())
-        return refused(query.lastError().text(), LookupMs);
+        return refused(query.lastError().text(), LookupSpan);
 
     MemTable report = reportRowLayout();
     while (query.next()) {
         if (report.rowCount() == 1)
-            return refused(NoReportFound + choice.caso, LookupMs);
+            return refused(NoReportFound + choice.caso, LookupSpan);
         report.appendRow({query.value(0), query.value(1), query.value(2), query.value(3), query.value(4)});
     }
     if (report.rowCount() != 1)
-        return refused(NoReportFound + choice.caso, LookupMs);
+        return refused(NoReportFound + choice.caso, LookupSpan);
 
     const QByteArray packedSubjects = report.value(0, u"materias").toByteArray();
     if (packedSubjects.isEmpty())
-        return refused(NoReport, EmptyMs);
+        return refused(NoReport, EmptySpan);
     auto subjects = memtable_image::read(packedSubjects);
     if (!subjects)
-        return refused(subjects.error(), LookupMs);
+        return refused(subjects.error(), LookupSpan);
     if (subjects.value().isEmpty())
-        return refused(NoReport, EmptyMs);
+        return refused(NoReport, EmptySpan);
     auto questions = memtable_image::read(report.value(0, u"questoes").toByteArray());
     if (!questions)
-        return refused(questions.error(), LookupMs);
+        return refused(questions.error(), LookupSpan);
     return {CaseReading{caseLabel(choice), std::move(report), std::move(subjects).value(),
                         std::move(questions).value()},
             {}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memtable/MemTable.h"
+#include "notify/Notice.h"
 #include "rules/LevelInput.h"
 
 #include <QSqlDatabase>
@@ -39,7 +40,7 @@ struct CaseReading
 struct CaseOutcome
 {
     std::optional<CaseReading> reading;
-    rules::StripNotice refusal; // set when there is no reading
+    Notice refusal; // set when there is no reading
 };
 
 inline const QString NoReportFound = QStringLiteral("Não localiza relatório:");

@@ -61,14 +61,14 @@ Opening CorrectionOpening::abreCorrecao(const OpenProject& project)
 std::optional<Refusal> CorrectionOpening::check(const OpenProject& project, CorrectionInput& input)
 {
     if (!m_module.verificaConexao(QStringLiteral("Dados")))
-        return stripRefusal(QStringLiteral("sem conexão dados"), 3000);
+        return stripRefusal(QStringLiteral("sem conexão dados"), Notice::ShortRead);
     if (!project.context || !project.sheets || !project.rules || project.context->projr.isEmpty() ||
         !project::isValidProjectName(project.context->proj))
-        return stripRefusal(QStringLiteral("Não existe projeto associado. Use Novo"), 3000);
+        return stripRefusal(QStringLiteral("Não existe projeto associado. Use Novo"), Notice::ShortRead);
     const project::ProjectContext& context = *project.context;
     project::SheetSet& sheets = *project.sheets;
     if (context.points == 0)
-        return stripRefusal(QStringLiteral("Defina gabaritos de folha antes de corrigir"), 4000);
+        return stripRefusal(QStringLiteral("Defina gabaritos de folha antes de corrigir"), Notice::Read);
 
     const batch::BatchLayout layout = batch::projectBatchLayout(context, sheets, m_clientCode);
     auto table = batch::batchTable(context.projr);
@@ -78,31 +78,31 @@ std::optional<Refusal> CorrectionOpening::check(const OpenProject& project, Corr
     auto first = m_module.exec(data::Role::Data, QStringLiteral("select na from ") + table.value() +
                                                      QStringLiteral(" limit 1"));
     if (!first)
-        return stripRefusal(first.error(), 5000);
+        return stripRefusal(first.error(), Notice::LongRead);
     if (!first.value().next())
-        return stripRefusal(QStringLiteral("Lote esta vazio"), 5000);
+        return stripRefusal(QStringLiteral("Lote esta vazio"), Notice::LongRead);
 
     const auto rules = project.rules->abreRegra(context.projr);
     if (!rules || rules->rules.rowCount() <= 1)
-        return stripRefusal(QStringLiteral("Realize setorização de Matérias"), 3000);
+        return stripRefusal(QStringLiteral("Realize setorização de Matérias"), Notice::ShortRead);
     input.rules = rules->rules;
     // Rule sheets stored before codes were checked against the result columns.
     if (const QString clash = rules::ruleSheetClash(input.rules); !clash.isEmpty())
-        return stripRefusal(clash, 5000);
+        return stripRefusal(clash, Notice::LongRead);
     if (!hasEssayCompetence(input.rules))
         for (int sheet = 1; sheet <= sheets.sheetCount(); ++sheet)
             if (sheets.questionCount(sheet) <= 0)
                 return stripRefusal(QStringLiteral("definir alternativas para folha=") +
                                         project::sheetName(context.proj, sheet),
-                                    3000);
+                                    Notice::ShortRead);
 
     auto roster = roster::RosterOpener(m_module, m_notifier, m_settings, m_clientCode)
                       .abreCadastro(context.rosterTable, roster::OpenMode::Full);
     if (!roster)
-        return stripRefusal(roster.error(), 3000);
+        return stripRefusal(roster.error(), Notice::ShortRead);
     if (context.booklets)
         if (Status booklets = sheets.leCadernoFULL(); !booklets)
-            return stripRefusal(booklets.error(), 4000);
+            return stripRefusal(booklets.error(), Notice::Read);
     int questions = 0;
     for (int sheet = 1; sheet <= sheets.sheetCount(); ++sheet)
         questions += sheets.questionCount(sheet);
@@ -139,11 +139,11 @@ std::optional<Refusal> CorrectionOpening::load(const OpenProject& project, Corre
 
     auto roster = readRoster(m_module, context.rosterTable);
     if (!roster)
-        return stripRefusal(roster.error(), 3000);
+        return stripRefusal(roster.error(), Notice::ShortRead);
     input.roster = std::move(roster.value());
     auto cards = readCards(m_module, batch::batchTable(context.projr).value(), columns, context.essay);
     if (!cards)
-        return stripRefusal(cards.error(), 3000);
+        return stripRefusal(cards.error(), Notice::ShortRead);
     input.cards = std::move(cards.value());
     return std::nullopt;
 }

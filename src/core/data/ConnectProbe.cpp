@@ -2,7 +2,6 @@
 
 #include "data/DriverSetup.h"
 
-#include <QCoreApplication>
 #include <QSqlDatabase>
 
 #include <algorithm>
@@ -62,7 +61,6 @@ ProbeOutcome probeServer(const RoleSettings& role, const ConnectionParams& param
 
     ProbeOutcome outcome;
     for (outcome.attempts = 1; outcome.attempts <= kProbePolls; ++outcome.attempts) {
-        QCoreApplication::processEvents();
         report(QStringLiteral("espera ") + QString::number(outcome.attempts));
         if (probe->status != ProbeStatus::Espera)
             break;

@@ -3,7 +3,6 @@
 #include "codecs/PackedBlob.h"
 #include "data/Dialect.h"
 #include "data/SqlNames.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QDateTime>
@@ -78,14 +77,16 @@ bool DataModule::conectaKelum(bool on)
         return false;
     m_connections.setBlock(Role::Main, parts.value().main);
     replaceBlock(m_commonBlock, parts.value().common);
-    m_connections.notifier().aviso(QStringLiteral("espere conectar Kelum..."), QString(), 0);
+    m_connections.notifier().aviso(
+        {Notice::Busy, QStringLiteral("espere conectar Kelum..."), Notice::UntilReplaced});
     return m_connections.conecta(Role::Main);
 }
 
 bool DataModule::conectaComum()
 {
     if (m_commonBlock.isEmpty()) {
-        m_connections.notifier().aviso(QStringLiteral("conexão comum não definida"), notice::red, 3000);
+        m_connections.notifier().aviso(
+            {Notice::Error, QStringLiteral("conexão comum não definida"), Notice::ShortRead});
         return false;
     }
     m_connections.setBlock(Role::Common, m_commonBlock);
@@ -120,7 +121,8 @@ bool DataModule::conectaBoleWeb(bool on, const QString& block, const QString& cl
             m_connections.setBlock(Role::Web, QString());
         return false;
     }
-    m_connections.notifier().aviso(QStringLiteral("conectando boletim Web"), notice::green, 0);
+    m_connections.notifier().aviso(
+        {Notice::Waiting, QStringLiteral("conectando boletim Web"), Notice::UntilReplaced});
     m_connections.setBlock(Role::Web, block);
     if (!m_connections.conecta(Role::Web))
         return false;
@@ -129,7 +131,7 @@ bool DataModule::conectaBoleWeb(bool on, const QString& block, const QString& cl
         if (tables)
             m_webTablesChecked = clientCode;
         else
-            m_connections.notifier().aviso(tables.error(), notice::red, 3000);
+            m_connections.notifier().aviso({Notice::Error, tables.error(), Notice::ShortRead});
     }
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "codecs/PackedBlob.h"
 #include "memtable/MemTableImage.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 namespace corvela {
@@ -51,7 +50,7 @@ bool compressMem(PackMode mode, QByteArrayView key, QByteArray& stream, MemTable
     }
     }
     qWarning("compressMem: %s", qPrintable(error));
-    notifier.aviso(QStringLiteral("erro de compressão"), notice::red, 2000);
+    notifier.aviso({Notice::Error, QStringLiteral("erro de compressão"), Notice::Glance});
     return false;
 }
 

@@ -24,7 +24,7 @@ enum class PackMode
 };
 
 // The one entry point the screens use for blob fields. On any failure it shows "erro de compressão"
-// in red for 2 s and returns false; the table and the stream are then left as they were.
+// as an error for a glance and returns false; the table and the stream are then left as they were.
 bool compressMem(PackMode mode, QByteArrayView key, QByteArray& stream, MemTable& table, Notifier& notifier);
 
 } // namespace corvela

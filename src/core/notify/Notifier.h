@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notify/Notice.h"
+
 #include <QString>
 
 namespace corvela {
@@ -12,18 +14,18 @@ class Notifier
 public:
     virtual ~Notifier() = default;
 
-    // One-line coloured strip; durationMs 0 keeps it until it is replaced or closed.
-    virtual void aviso(const QString& message, const QString& colour, int durationMs) = 0;
+    // One-line notice; its kind says how it looks, its span how long it stays.
+    virtual void aviso(const Notice& notice) = 0;
     // Modal message with one button.
     virtual void avisoModal(const QString& message, const QString& caption) = 0;
     // Modal yes/no question; true means yes.
     virtual bool pergunta(const QString& question) = 0;
-    // Non-modal message that closes itself after durationMs.
-    virtual void mTempo(const QString& message, const QString& caption, int durationMs) = 0;
+    // Non-modal message that closes itself once its span is over.
+    virtual void mTempo(const QString& message, const QString& caption, Notice::Span span) = 0;
     // The wait cover laid over the main window while long work runs.
     virtual void tampa(bool show) = 0;
-    // A short tone; a frequency of 50 Hz or less is a silent pause.
-    virtual void tone(int frequencyHz, int durationMs) = 0;
+    // A short sound that stands for what just happened.
+    virtual void cue(Notice::Cue cue) = 0;
 };
 
 } // namespace corvela

@@ -2,14 +2,14 @@
 
 namespace corvela {
 
-void RecordingNotifier::aviso(const QString& message, const QString& colour, int durationMs)
+void RecordingNotifier::aviso(const Notice& notice)
 {
-    m_entries.append({Kind::Aviso, message, colour, {}, durationMs});
+    m_entries.append({.kind = Kind::Aviso, .text = notice.text, .notice = notice.kind, .span = notice.span});
 }
 
 void RecordingNotifier::avisoModal(const QString& message, const QString& caption)
 {
-    m_entries.append({Kind::AvisoModal, message, {}, caption});
+    m_entries.append({.kind = Kind::AvisoModal, .text = message, .caption = caption});
 }
 
 bool RecordingNotifier::pergunta(const QString& question)
@@ -19,23 +19,23 @@ bool RecordingNotifier::pergunta(const QString& question)
         ++m_unexpected;
     else
         answer = m_answers.takeFirst();
-    m_entries.append({Kind::Pergunta, question, {}, {}, 0, answer});
+    m_entries.append({.kind = Kind::Pergunta, .text = question, .flag = answer});
     return answer;
 }
 
-void RecordingNotifier::mTempo(const QString& message, const QString& caption, int durationMs)
+void RecordingNotifier::mTempo(const QString& message, const QString& caption, Notice::Span span)
 {
-    m_entries.append({Kind::MTempo, message, {}, caption, durationMs});
+    m_entries.append({.kind = Kind::MTempo, .text = message, .caption = caption, .span = span});
 }
 
 void RecordingNotifier::tampa(bool show)
 {
-    m_entries.append({Kind::Tampa, {}, {}, {}, 0, show});
+    m_entries.append({.kind = Kind::Tampa, .flag = show});
 }
 
-void RecordingNotifier::tone(int frequencyHz, int durationMs)
+void RecordingNotifier::cue(Notice::Cue cue)
 {
-    m_entries.append({Kind::Tone, QString::number(frequencyHz), {}, {}, durationMs});
+    m_entries.append({.kind = Kind::Cue, .cue = cue});
 }
 
 QList<RecordingNotifier::Entry> RecordingNotifier::entries(Kind kind) const
@@ -52,7 +52,7 @@ RecordingNotifier::Entry RecordingNotifier::lastAviso() const
     for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it)
         if (it->kind == Kind::Aviso)
             return *it;
-    return {Kind::Aviso, {}, {}, {}};
+    return {.kind = Kind::Aviso};
 }
 
 bool RecordingNotifier::hasAviso(const QString& message) const

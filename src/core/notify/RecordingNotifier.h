@@ -19,25 +19,26 @@ public:
         Pergunta,
         MTempo,
         Tampa,
-        Tone
+        Cue
     };
 
     struct Entry
     {
         Kind kind;
         QString text;
-        QString colour;  // aviso only
-        QString caption; // avisoModal and mTempo
-        int durationMs = 0;
+        Notice::Kind notice = Notice::Progress; // aviso only
+        QString caption;                        // avisoModal and mTempo
+        Notice::Span span = Notice::UntilReplaced;
         bool flag = false; // answer of a question, shown state of the cover
+        Notice::Cue cue = Notice::Attention;
     };
 
-    void aviso(const QString& message, const QString& colour, int durationMs) override;
+    void aviso(const Notice& notice) override;
     void avisoModal(const QString& message, const QString& caption) override;
     bool pergunta(const QString& question) override;
-    void mTempo(const QString& message, const QString& caption, int durationMs) override;
+    void mTempo(const QString& message, const QString& caption, Notice::Span span) override;
     void tampa(bool show) override;
-    void tone(int frequencyHz, int durationMs) override;
+    void cue(Notice::Cue cue) override;
 
     void scriptAnswers(const QList<bool>& answers) { m_answers += answers; }
 

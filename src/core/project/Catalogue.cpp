@@ -6,7 +6,6 @@
 #include "data/DataTransaction.h"
 #include "data/SqlNames.h"
 #include "data/TableArchive.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueYears.h"
 #include "project/ProjectNames.h"
@@ -50,9 +49,9 @@ Catalogue::Catalogue(data::DataModule& module, Notifier& notifier, Settings& set
 {
 }
 
-QString Catalogue::refuse(const QString& message, int durationMs)
+QString Catalogue::refuse(const QString& message, Notice::Span span)
 {
-    m_notifier.aviso(message, notice::red, durationMs);
+    m_notifier.aviso({Notice::Error, message, span});
     return message;
 }
 
@@ -76,11 +75,11 @@ Result<QList<CatalogueRow>> Catalogue::run(const CatalogueQuery& query)
 
 Result<QList<CatalogueRow>> Catalogue::mostra(const CatalogueFilter& filter, const QString& openProjr)
 {
-    m_notifier.aviso(QStringLiteral("espere carregar projetos"), notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("espere carregar projetos"), Notice::UntilReplaced});
     auto rows = filtra(filter);
     if (!rows)
         return rows;
-    m_notifier.aviso(QStringLiteral("carregando Grupos"), notice::blue, 0);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("carregando Grupos"), Notice::UntilReplaced});
     const bool listed = std::any_of(rows.value().cbegin(), rows.value().cend(),
                                     [&](const CatalogueRow& row) { return row.projr == openProjr; });
     if (!listed)
@@ -264,10 +263,12 @@ Result<CatalogueRow> Catalogue::novo(const ProjectForm& form)
 {
     data::DataTransaction transaction;
     if (!transaction.started())
-        return Result<CatalogueRow>::failure(refuse(QStringLiteral("não inicia transação"), 3000));
+        return Result<CatalogueRow>::failure(
+            refuse(QStringLiteral("não inicia transação"), Notice::ShortRead));
     auto row = insere(form);
     if (row && !transaction.commit())
-        return Result<CatalogueRow>::failure(refuse(QStringLiteral("não gravou ") + row.value().projr, 3000));
+        return Result<CatalogueRow>::failure(
+            refuse(QStringLiteral("não gravou ") + row.value().projr, Notice::ShortRead));
     return row;
 }
 
@@ -278,13 +279,14 @@ Result<CatalogueRow> Catalogue::insere(const ProjectForm& form)
         return Answer::failure(QStringLiteral("sem conexão dados"));
     auto fields = checkProjectForm(form, FormMode::New);
     if (!fields)
-        return Answer::failure(refuse(fields.error(), 3000));
+        return Answer::failure(refuse(fields.error(), Notice::ShortRead));
     const ProjectFields& f = fields.value();
     auto same = findName(f.proj);
     if (!same)
-        return Answer::failure(refuse(same.error(), 3000));
+        return Answer::failure(refuse(same.error(), Notice::ShortRead));
     if (same.value())
-        return Answer::failure(refuse(QStringLiteral("já existe o projeto ") + same.value()->proj, 3000));
+        return Answer::failure(
+            refuse(QStringLiteral("já existe o projeto ") + same.value()->proj, Notice::ShortRead));
 
     // The reference name ends in the id, which only the insert gives.
     auto inserted =
@@ -295,14 +297,14 @@ Result<CatalogueRow> Catalogue::insere(const ProjectForm& form)
                       {m_clientCode, f.proj, f.descr, f.cadastro, f.grupo, QString::number(f.fls),
                        m_module.pegadataweb(), f.conf, f.obs, f.ano, f.r});
     if (!inserted)
-        return Answer::failure(refuse(inserted.error(), 3000));
+        return Answer::failure(refuse(inserted.error(), Notice::ShortRead));
     const int id = inserted.value().lastInsertId().toInt();
     const QString projr = referenceName(f.proj, id);
     auto named = m_module.exec(
         data::Role::Data, QStringLiteral("update ") + catalogue() + QStringLiteral(" set projr=? where id=?"),
         {projr, id});
     if (!named)
-        return Answer::failure(refuse(named.error(), 3000));
+        return Answer::failure(refuse(named.error(), Notice::ShortRead));
 
     auto row = find(projr);
     if (!row || !row.value())
@@ -313,19 +315,20 @@ Result<CatalogueRow> Catalogue::insere(const ProjectForm& form)
 Result<QString> Catalogue::edita(const QString& projr, const ProjectForm& form)
 {
     if (projr.isEmpty())
-        return failed<QString>(refuse(QStringLiteral("Não existe projeto associado. Use Novo"), 3000));
+        return failed<QString>(
+            refuse(QStringLiteral("Não existe projeto associado. Use Novo"), Notice::ShortRead));
     if (!m_module.verificaConexao(QStringLiteral("Dados")))
         return failed<QString>(QStringLiteral("sem conexão dados"));
     auto fields = checkProjectForm(form, FormMode::Edit);
     if (!fields)
-        return failed<QString>(refuse(fields.error(), 3000));
+        return failed<QString>(refuse(fields.error(), Notice::ShortRead));
     const ProjectFields& f = fields.value();
 
     auto row = find(projr);
     if (!row)
         return failed<QString>(row.error());
     if (!row.value())
-        return failed<QString>(refuse(QStringLiteral("não localiza projeto ") + projr, 3000));
+        return failed<QString>(refuse(QStringLiteral("não localiza projeto ") + projr, Notice::ShortRead));
     auto written =
         m_module.exec(data::Role::Data,
                       QStringLiteral("update ") + catalogue() +
@@ -334,7 +337,7 @@ Result<QString> Catalogue::edita(const QString& projr, const ProjectForm& form)
                       {f.descr, f.cadastro, f.grupo, QString::number(f.fls), m_module.pegadataweb(), f.obs,
                        f.conf, f.ano, f.r, projr});
     if (!written)
-        return failed<QString>(refuse(written.error(), 3000));
+        return failed<QString>(refuse(written.error(), Notice::ShortRead));
     m_notifier.avisoModal(QStringLiteral("Corrigir prova novamente após alteração."),
                           QStringLiteral("ATENÇÃO"));
     return QStringLiteral("cad_") + f.cadastro;
@@ -350,15 +353,17 @@ Result<ProjectContext> Catalogue::abre(const QString& projr)
         return Answer::failure(found.error());
     const std::optional<CatalogueRow>& row = found.value();
     if (!row || row->proj.isEmpty())
-        return Answer::failure(refuse(QStringLiteral("criar projeto..."), 3000));
+        return Answer::failure(refuse(QStringLiteral("criar projeto..."), Notice::ShortRead));
     if (!row->active())
-        return Answer::failure(refuse(QStringLiteral("projeto não esta ativo"), 2000));
+        return Answer::failure(refuse(QStringLiteral("projeto não esta ativo"), Notice::Glance));
     if (!reference(row->projr))
-        return Answer::failure(refuse(QStringLiteral("não localiza projeto ") + row->proj, 3000));
+        return Answer::failure(
+            refuse(QStringLiteral("não localiza projeto ") + row->proj, Notice::ShortRead));
     // An empty roster name stands for the default roster.
     const QString roster = row->cadastro.isEmpty() ? QStringLiteral("cadastro") : row->cadastro;
     if (!isValidRosterName(roster))
-        return Answer::failure(refuse(QStringLiteral("Nome cadastro não válido,tem erro!"), 3000));
+        return Answer::failure(
+            refuse(QStringLiteral("Nome cadastro não válido,tem erro!"), Notice::ShortRead));
 
     ProjectContext context;
     context.proj = row->proj;
@@ -394,7 +399,8 @@ Result<ProjectContext> Catalogue::abreUltimo()
     if (projr.isEmpty() || !found.value()) {
         m_settings.setText(section, QStringLiteral("Ultimoaberto"), {});
         m_settings.setText(section, QStringLiteral("UltimoabertoR"), {});
-        return Result<ProjectContext>::failure(refuse(QStringLiteral("projeto não existe ") + name, 2000));
+        return Result<ProjectContext>::failure(
+            refuse(QStringLiteral("projeto não existe ") + name, Notice::Glance));
     }
     return abre(projr);
 }
@@ -424,7 +430,7 @@ Result<std::optional<CatalogueRow>> Catalogue::duplica(const CatalogueRow& curre
 {
     using Answer = Result<std::optional<CatalogueRow>>;
     if (current.proj.isEmpty())
-        return Answer::failure(refuse(QStringLiteral("não existe projeto para duplicar"), 4000));
+        return Answer::failure(refuse(QStringLiteral("não existe projeto para duplicar"), Notice::Read));
     if (!m_notifier.pergunta(QStringLiteral("Deseja duplicar o projeto ") + current.proj))
         return std::optional<CatalogueRow>();
 
@@ -432,7 +438,7 @@ Result<std::optional<CatalogueRow>> Catalogue::duplica(const CatalogueRow& curre
         data::Role::Data, QStringLiteral("select * from ") + catalogue() + QStringLiteral(" where projr=?"),
         {current.projr});
     if (!source)
-        return Answer::failure(refuse(source.error(), 3000));
+        return Answer::failure(refuse(source.error(), Notice::ShortRead));
     if (!source.value().next()) {
         const QString message = QStringLiteral("não localizou ") + current.projr;
         m_notifier.avisoModal(message, QStringLiteral("problema"));
@@ -441,7 +447,8 @@ Result<std::optional<CatalogueRow>> Catalogue::duplica(const CatalogueRow& curre
     const QSqlRecord record = source.value().record();
     const QString proj = record.value(QStringLiteral("proj")).toString();
     if (!isValidProjectName(proj))
-        return Answer::failure(refuse(QStringLiteral("Nome projeto não válido,tem erro!"), 3000));
+        return Answer::failure(
+            refuse(QStringLiteral("Nome projeto não válido,tem erro!"), Notice::ShortRead));
 
     // The whole row, blobs included, but for its id; it stays "t" until its reference name is set.
     QStringList columns;
@@ -466,13 +473,13 @@ Result<std::optional<CatalogueRow>> Catalogue::duplica(const CatalogueRow& curre
 
     data::DataTransaction transaction;
     if (!transaction.started())
-        return Answer::failure(refuse(QStringLiteral("não inicia transação"), 3000));
+        return Answer::failure(refuse(QStringLiteral("não inicia transação"), Notice::ShortRead));
     auto inserted = m_module.exec(data::Role::Data,
                                   QStringLiteral("insert into ") + catalogue() + u'(' + columns.join(u',') +
                                       QStringLiteral(") values (") + marks.join(u',') + u')',
                                   values);
     if (!inserted)
-        return Answer::failure(refuse(inserted.error(), 3000));
+        return Answer::failure(refuse(inserted.error(), Notice::ShortRead));
     const int id = inserted.value().lastInsertId().toInt();
     const QString projr = referenceName(proj, id);
     auto named = m_module.exec(data::Role::Data,
@@ -480,17 +487,17 @@ Result<std::optional<CatalogueRow>> Catalogue::duplica(const CatalogueRow& curre
                                    QStringLiteral(" set projr=?,atv='A' where id=? and atv='t'"),
                                {projr, id});
     if (!named)
-        return Answer::failure(refuse(named.error(), 3000));
+        return Answer::failure(refuse(named.error(), Notice::ShortRead));
     if (named.value().numRowsAffected() != 1 || !transaction.commit())
-        return Answer::failure(refuse(QStringLiteral("não gravou ") + projr, 3000));
+        return Answer::failure(refuse(QStringLiteral("não gravou ") + projr, Notice::ShortRead));
 
     auto copy = find(projr);
     if (!copy || !copy.value())
         return Answer::failure(copy ? QStringLiteral("não localiza projeto ") + projr : copy.error());
     m_notifier.avisoModal(QStringLiteral("Projeto duplicado ") + proj + QStringLiteral(" ->") + projr,
                           QStringLiteral("aviso"));
-    m_notifier.aviso(QStringLiteral("novo projeto duplicado possui id=") + QString::number(id), notice::green,
-                     5000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("novo projeto duplicado possui id=") + QString::number(id),
+                      Notice::LongRead});
     return copy.value();
 }
 
@@ -550,7 +557,7 @@ bool Catalogue::backupBatch(const QString& projr, const QString& folder)
     const Status saved = data::saveQueryToFile(m_module, QStringLiteral("select * from ") + batch,
                                                folder + batch + QStringLiteral(".BACKUP"));
     if (!saved)
-        m_notifier.aviso(saved.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, saved.error(), Notice::ShortRead});
     return bool(saved);
 }
 
@@ -562,18 +569,18 @@ Result<bool> Catalogue::apaga(const CatalogueRow& current)
         return false;
     auto projr = reference(current.projr);
     if (!projr)
-        return failed<bool>(refuse(projr.error(), 3000));
+        return failed<bool>(refuse(projr.error(), Notice::ShortRead));
 
     // The row leaves the catalogue before anything else is touched: when the move fails, the
     // project, its folder and its batch are all as they were.
     const Status table = ensureDeletedTable();
     if (!table)
-        return failed<bool>(refuse(table.error(), 3000));
+        return failed<bool>(refuse(table.error(), Notice::ShortRead));
     auto moved = moveToDeleted(current.id, current.projr);
     if (!moved)
-        return failed<bool>(refuse(moved.error(), 3000));
+        return failed<bool>(refuse(moved.error(), Notice::ShortRead));
     if (moved.value() != 1)
-        return failed<bool>(refuse(QStringLiteral("não localizou ") + current.projr, 3000));
+        return failed<bool>(refuse(QStringLiteral("não localizou ") + current.projr, Notice::ShortRead));
 
     const QString folder = deletedFolder(current.projr);
     QDir client(m_clientFolder);
@@ -587,20 +594,20 @@ Result<bool> Catalogue::apaga(const CatalogueRow& current)
     if (!keepBatch)
         (void)m_module.exec(data::Role::Data, QStringLiteral("drop table if exists ") +
                                                   projectTable(current.projr, QStringLiteral("lote")));
-    m_notifier.mTempo(current.projr + QStringLiteral(" apagado"), QStringLiteral("aviso"), 2000);
+    m_notifier.mTempo(current.projr + QStringLiteral(" apagado"), QStringLiteral("aviso"), Notice::Glance);
     return true;
 }
 
 Result<QString> Catalogue::backup()
 {
-    m_notifier.aviso(QStringLiteral("fazendo backup..."), notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("fazendo backup..."), Notice::UntilReplaced});
     const QString path =
         m_clientFolder + QStringLiteral("Projetos") + stamp::shortStamp() + QStringLiteral(".bck");
     const Status saved =
         data::saveQueryToFile(m_module, QStringLiteral("select * from ") + catalogue(), path);
     if (!saved)
-        return failed<QString>(refuse(saved.error(), 3000));
-    m_notifier.aviso(QStringLiteral("backup:") + path, QStringLiteral("ambar"), 5000);
+        return failed<QString>(refuse(saved.error(), Notice::ShortRead));
+    m_notifier.aviso({Notice::Note, QStringLiteral("backup:") + path, Notice::LongRead});
     return path;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "notify/Notice.h"
 #include "project/CatalogueFilter.h"
 #include "project/CatalogueRow.h"
 #include "project/ProjectContext.h"
@@ -62,8 +63,8 @@ public:
     // `qta` of every project whose batch table exists := its number of cards.
     Result<int> countCards();
 
-    // "Grava" of the editor. A refused form is shown (red, 3 s) and returned as the failure; so is a
-    // name the catalogue already has in any case.
+    // "Grava" of the editor. A refused form is shown (an error, a short read) and returned as the failure; so
+    // is a name the catalogue already has in any case.
     Result<CatalogueRow> novo(const ProjectForm& form);
     // The same row written inside the caller's open transaction of the data connection, so that
     // it becomes visible only with what the caller writes after it.
@@ -103,8 +104,8 @@ private:
     QString deletedFolder(const QString& projr) const;
     // Writes the batch's safety copy into the folder; false when a batch exists and its copy failed.
     bool backupBatch(const QString& projr, const QString& folder);
-    // Shows a refusal or an error in red and gives its text back for the failure value.
-    QString refuse(const QString& message, int durationMs);
+    // Shows a refusal or an error as an error notice and gives its text back for the failure value.
+    QString refuse(const QString& message, Notice::Span span);
 
     data::DataModule& m_module;
     Notifier& m_notifier;

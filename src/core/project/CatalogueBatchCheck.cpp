@@ -2,7 +2,6 @@
 
 #include "data/DataModule.h"
 #include "data/TableColumns.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/ProjectNames.h"
 
@@ -70,7 +69,7 @@ QString CatalogueBatchCheck::line(const BatchColumnState& state)
 Result<QStringList> CatalogueBatchCheck::verifica(const QString& projectName, const QString& reference,
                                                   const QList<BatchSheet>& sheets)
 {
-    m_notifier.aviso(QStringLiteral("atenção"), notice::red, 3000);
+    m_notifier.aviso({Notice::Error, QStringLiteral("atenção"), Notice::ShortRead});
     auto states = state(projectName, reference, sheets);
     if (!states)
         return Result<QStringList>::failure(states.error());
@@ -83,7 +82,7 @@ Result<QStringList> CatalogueBatchCheck::verifica(const QString& projectName, co
 Status CatalogueBatchCheck::realinhamento(const QString& projectName, const QString& reference,
                                           const QList<BatchSheet>& sheets)
 {
-    m_notifier.aviso(QStringLiteral("espere.... realinhando..."), notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("espere.... realinhando..."), Notice::UntilReplaced});
     auto states = state(projectName, reference, sheets);
     if (!states)
         return Status::failure(states.error());
@@ -107,7 +106,7 @@ Status CatalogueBatchCheck::realinhamento(const QString& projectName, const QStr
                 return Status::failure(modified.error());
         }
     }
-    m_notifier.aviso(QStringLiteral("Realinhamento Realizado..."), notice::green, 5000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("Realinhamento Realizado..."), Notice::LongRead});
     return Status::success();
 }
 

@@ -2,7 +2,6 @@
 
 #include "data/DataModule.h"
 #include "memtable/TablePacking.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/BookletTable.h"
 #include "project/ProjectNames.h"
@@ -22,11 +21,12 @@ bool SheetSet::abreFolhas(const QString& projectName, const QString& reference)
     m_open = false;
     auto found = readSheetRecord(m_module, reference);
     if (!found) {
-        m_notifier.aviso(found.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, found.error(), Notice::ShortRead});
         return false;
     }
     if (!found.value()) {
-        m_notifier.aviso(QStringLiteral("não localiza projeto ") + projectName, notice::red, 3000);
+        m_notifier.aviso(
+            {Notice::Error, QStringLiteral("não localiza projeto ") + projectName, Notice::ShortRead});
         return false;
     }
     const SheetRecord& record = *found.value();
@@ -46,7 +46,7 @@ bool SheetSet::abreFolhas(const QString& projectName, const QString& reference)
         m_sheets = conformSheets(stored);
     }
     if (fitSheetCount(m_sheets, m_name, record.sheetCount)) {
-        m_notifier.aviso(QStringLiteral("recalculando folhas"), notice::blue, 0);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("recalculando folhas"), Notice::UntilReplaced});
         if (!storeSheets())
             return false;
     }
@@ -149,7 +149,7 @@ bool SheetSet::storeSheets()
 {
     const Status stored = writeSheets(m_module, m_reference, packTable(m_sheets, m_projectKey));
     if (!stored)
-        m_notifier.aviso(stored.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, stored.error(), Notice::ShortRead});
     return stored.ok();
 }
 
@@ -157,7 +157,8 @@ bool SheetSet::saveSheets()
 {
     if (!m_open)
         return false;
-    m_notifier.aviso(QStringLiteral("gravando folhas Web. Espere..."), notice::green, 0);
+    m_notifier.aviso(
+        {Notice::Waiting, QStringLiteral("gravando folhas Web. Espere..."), Notice::UntilReplaced});
     int points = 0;
     for (int row = 0; row < m_sheets.rowCount(); ++row) {
         const QString key = storedKey(m_keys.at(row));
@@ -168,12 +169,12 @@ bool SheetSet::saveSheets()
     const Status stored =
         writeSheetsAndPoints(m_module, m_reference, packTable(m_sheets, m_projectKey), points);
     if (!stored) {
-        m_notifier.aviso(stored.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, stored.error(), Notice::ShortRead});
         return false;
     }
     if (m_basicRuleRebuild)
         m_basicRuleRebuild();
-    m_notifier.aviso(QStringLiteral("Ok..."), notice::blue, 1000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("Ok..."), Notice::Moment});
     return true;
 }
 
@@ -184,10 +185,11 @@ bool SheetSet::gravaFolhas()
 
 bool SheetSet::saveWithMessages()
 {
-    m_notifier.aviso(QStringLiteral("Salvando gabaritos. Espere..,"), notice::green, 0);
+    m_notifier.aviso(
+        {Notice::Waiting, QStringLiteral("Salvando gabaritos. Espere..,"), Notice::UntilReplaced});
     if (!saveSheets())
         return false;
-    m_notifier.aviso(QStringLiteral("Gabaritos. Ok.,"), notice::green, 1000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("Gabaritos. Ok.,"), Notice::Moment});
     return true;
 }
 
@@ -204,7 +206,7 @@ bool SheetSet::ativaCadernos(bool on)
         return m_bookletsOn;
     const Status written = writeBookletSwitch(m_module, m_reference, on);
     if (!written) {
-        m_notifier.aviso(written.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, written.error(), Notice::ShortRead});
         return m_bookletsOn;
     }
     m_bookletsOn = on;
@@ -222,7 +224,7 @@ void SheetSet::loadBooklet()
     }
     auto stored = readBooklet(m_sheets.value(row, sheet_field::booklet).toByteArray());
     if (!stored)
-        m_notifier.aviso(stored.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, stored.error(), Notice::ShortRead});
     m_booklet = normalisedBooklet(stored ? stored.value() : bookletLayout(), currentQuestionCount());
 }
 

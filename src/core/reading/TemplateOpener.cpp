@@ -5,7 +5,6 @@
 #include "common/PlainFileName.h"
 #include "common/SaveFile.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "templates/TemplatePackage.h"
 
@@ -79,7 +78,7 @@ Result<QByteArray> TemplateOpener::package(const QString& ref)
     auto cache = readInputFile(path, packed::maxImageSize(packed::BlobKind::Template));
     if (!cache) {
         const QString message = QStringLiteral("não localiza padrão ") + path;
-        m_notifier.aviso(message, notice::red, 0);
+        m_notifier.aviso({Notice::Error, message, Notice::UntilReplaced});
         return Result<QByteArray>::failure(message + QStringLiteral(": ") + cache.error());
     }
     return cache;
@@ -132,7 +131,7 @@ Status TemplateOpener::abremodelo(const QString& ref, bool projectEssay)
     const MemTable& regions = m_template.memModelo;
     m_hasBooklet = regions.find(regions.fieldIndex(u"tp"), templates::region::booklet) >= 0;
 
-    m_notifier.aviso(QStringLiteral("download  padrao"), notice::blue, 100);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("download  padrao"), Notice::Flash});
     m_openRef = ref;
     m_open = true;
     return Status::success();

@@ -5,7 +5,6 @@
 #include "data/DataModule.h"
 #include "data/TableArchive.h"
 #include "data/TableFile.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/RosterSchema.h"
 #include "roster/RosterText.h"
@@ -51,7 +50,7 @@ RosterArchive::RosterArchive(data::DataModule& module, Notifier& notifier, Roste
 
 QString RosterArchive::refuse(const QString& message)
 {
-    m_notifier.aviso(message, notice::red, 3000);
+    m_notifier.aviso({Notice::Error, message, Notice::ShortRead});
     return message;
 }
 
@@ -106,7 +105,7 @@ Result<bool> RosterArchive::restore(const QString& path)
     if (!kept)
         return Result<bool>::failure(kept.error());
 
-    m_notifier.aviso(QStringLiteral("espere recuperação"), notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("espere recuperação"), Notice::UntilReplaced});
     QStringList quoted;
     for (const QString& name : columns.value().names)
         quoted << quotedColumn(name);
@@ -114,7 +113,7 @@ Result<bool> RosterArchive::restore(const QString& path)
         data::replaceRows(m_module, m_view.table(), quoted, file.value(), columns.value().fields);
     if (!replaced)
         return Result<bool>::failure(refuse(replaced.error()));
-    m_notifier.aviso(QStringLiteral("pronto"), notice::blue, 3000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("pronto"), Notice::ShortRead});
     const Status read = m_view.reload();
     if (!read)
         return Result<bool>::failure(read.error());
@@ -135,13 +134,13 @@ Result<bool> RosterArchive::apagaTudo()
         !m_notifier.pergunta(QStringLiteral("Vai apagar TUDO.  CONFIRMA ?")))
         return false;
     if (m_notifier.pergunta(QStringLiteral("Deseja realizar uma backup antes ?"))) {
-        m_notifier.aviso(QStringLiteral("fazendo backup..."), notice::blue, 0);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("fazendo backup..."), Notice::UntilReplaced});
         const QString file =
             m_clientFolder + m_view.table() + u'_' + stamp::shortStamp() + QStringLiteral(".cada");
         const Status saved = saveWholeTable(file);
         if (!saved)
             return Result<bool>::failure(saved.error());
-        m_notifier.aviso(QStringLiteral("Realizado backup. ") + file, notice::green, 5000);
+        m_notifier.aviso({Notice::Done, QStringLiteral("Realizado backup. ") + file, Notice::LongRead});
     }
     const Status deleted = deleteAll();
     if (!deleted)

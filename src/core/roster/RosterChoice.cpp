@@ -1,7 +1,6 @@
 #include "roster/RosterChoice.h"
 
 #include "config/Settings.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/RosterSchema.h"
 
@@ -25,7 +24,7 @@ RosterChoice escolheCadastros(const QString& name, Settings& settings, Notifier&
     } else {
         choice.name = name;
         if (!choice.names.contains(choice.name)) {
-            notifier.aviso(QStringLiteral("cadastro não válido... "), notice::red, 2000);
+            notifier.aviso({Notice::Error, QStringLiteral("cadastro não válido... "), Notice::Glance});
             choice.name = DefaultRoster;
         }
         if (remember)
@@ -41,7 +40,7 @@ RosterChoice rosterOfScreen(const QString& projectRosterTable, Settings& setting
     if (projectRosterTable.isEmpty())
         return escolheCadastros(QStringLiteral("ini"), settings, notifier, enrolmentAvailable, false);
     const QString name = rosterNameOf(projectRosterTable);
-    notifier.aviso(QStringLiteral("cadastro associado ") + name, notice::blue, 2000);
+    notifier.aviso({Notice::Progress, QStringLiteral("cadastro associado ") + name, Notice::Glance});
     return escolheCadastros(name, settings, notifier, enrolmentAvailable, false);
 }
 

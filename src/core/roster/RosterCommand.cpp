@@ -1,7 +1,6 @@
 #include "roster/RosterCommand.h"
 
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/RosterView.h"
 
@@ -13,7 +12,7 @@ Status comandoCada(data::DataModule& module, Notifier& notifier, RosterView& vie
 {
     auto done = module.exec(data::Role::Data, statement);
     if (!done) {
-        notifier.aviso(QStringLiteral("comando cada erro"), notice::red, 8000);
+        notifier.aviso({Notice::Error, QStringLiteral("comando cada erro"), Notice::Linger});
         return Status::failure(done.error());
     }
     return view.reload();

@@ -2,7 +2,6 @@
 
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/RosterSchema.h"
 #include "roster/RosterText.h"
@@ -38,7 +37,7 @@ RosterEdits::RosterEdits(data::DataModule& module, Notifier& notifier, RosterVie
 
 QString RosterEdits::refuse(const QString& message)
 {
-    m_notifier.aviso(message, notice::red, 3000);
+    m_notifier.aviso({Notice::Error, message, Notice::ShortRead});
     return message;
 }
 
@@ -87,7 +86,7 @@ Result<bool> RosterEdits::toggleActive(int row)
 
 Status RosterEdits::invertShown()
 {
-    m_notifier.aviso(QStringLiteral("esperer inversão"), notice::blue, 0);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("esperer inversão"), Notice::UntilReplaced});
     const MemTable& rows = m_view.rows();
     // Every shown row is picked by its values as read, in one statement per batch: flipped one by
     // one, a row could come to look like another still waiting and be flipped twice.
@@ -108,7 +107,7 @@ Status RosterEdits::invertShown()
         return Status::failure(refuse(QStringLiteral("inversão não realizada")));
     const Status read = m_view.reload();
     if (read)
-        m_notifier.aviso(QStringLiteral("inversão realizada"), notice::blue, 3000);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("inversão realizada"), Notice::ShortRead});
     return read;
 }
 

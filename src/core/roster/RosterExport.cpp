@@ -1,9 +1,7 @@
 #include "roster/RosterExport.h"
 
 #include "codecs/TimeStamp.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
-#include "roster/RosterNotice.h"
 #include "roster/RosterView.h"
 
 #include <QFileInfo>
@@ -33,14 +31,12 @@ QString proposedExportName(const QString& clientFolder, const QString& table)
 Result<QString> exportShown(RosterView& view, Notifier& notifier, const SheetWriter& writer,
                             const QString& path)
 {
-    notifier.aviso(QStringLiteral("espere exportação"), amber, 0);
+    notifier.aviso({Notice::Note, QStringLiteral("espere exportação"), Notice::UntilReplaced});
     auto shown = view.snapshot();
     const QString file = withExtension(path);
     const Status written = shown ? writer(shown.value(), file) : Status::failure(shown.error());
-    if (!written) {
-        notifier.aviso(written.error(), notice::red, 3000);
+    if (!written)
         return Result<QString>::failure(written.error());
-    }
     notifier.avisoModal(file + QStringLiteral(" EXPORTADA OK"), QStringLiteral("aviso"));
     return file;
 }

@@ -22,7 +22,7 @@ using SheetWriter = std::function<Status(const MemTable& table, const QString& p
 QString proposedExportName(const QString& clientFolder, const QString& table);
 
 // "exp": the rows the screen shows, with all their columns. The file always ends in ".xlsx";
-// gives the name written.
+// gives the name written, or the failure for the screen to show.
 Result<QString> exportShown(RosterView& view, Notifier& notifier, const SheetWriter& writer,
                             const QString& path);
 

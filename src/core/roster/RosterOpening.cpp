@@ -3,7 +3,6 @@
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
 #include "data/TableIndex.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/DigitCount.h"
 #include "roster/RosterSchema.h"
@@ -37,8 +36,9 @@ Result<OpenedRoster> RosterOpener::open(const QString& table, OpenMode mode)
     const Status created = name ? ensureTable(table) : Status::failure(name.error());
     auto columns = created ? columnsOf(table) : Result<QStringList>::failure(created.error());
     if (!columns) {
-        m_notifier.aviso(QStringLiteral("não abre cadastro."), notice::red, 5000);
-        m_notifier.mTempo(QStringLiteral("não ativa cadastro ") + table, QStringLiteral("atenção"), 4000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("não abre cadastro."), Notice::LongRead});
+        m_notifier.mTempo(QStringLiteral("não ativa cadastro ") + table, QStringLiteral("atenção"),
+                          Notice::Read);
         return Result<OpenedRoster>::failure(columns.error());
     }
     Status added = addMissingColumns(table, columns.value());
@@ -98,7 +98,7 @@ Status RosterOpener::addMissingColumns(const QString& table, const QStringList& 
                                 QStringLiteral("update ") + table + QStringLiteral(" set ngi=concat(?, na)"),
                                 {m_clientCode});
         if (!filled) {
-            m_notifier.aviso(filled.error(), notice::red, 5000);
+            m_notifier.aviso({Notice::Error, filled.error(), Notice::LongRead});
             return Status::failure(filled.error());
         }
     }

@@ -2,9 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/TableFile.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
-#include "roster/RosterNotice.h"
 
 #include <QSqlQuery>
 
@@ -21,10 +19,10 @@ RosterView::RosterView(data::DataModule& module, Notifier& notifier) : m_module(
 {
 }
 
-QString RosterView::refuse(const QString& message, const QString& colour, int durationMs)
+QString RosterView::refuse(const Notice& notice)
 {
-    m_notifier.aviso(message, colour, durationMs);
-    return message;
+    m_notifier.aviso(notice);
+    return notice.text;
 }
 
 QString RosterView::column(const QString& field) const
@@ -41,7 +39,7 @@ Status RosterView::abre(const QString& table, QStringList columns)
     RosterQuery opened(table);
     auto rows = run(opened);
     if (!rows)
-        return Status::failure(refuse(rows.error(), notice::red, 5000));
+        return Status::failure(refuse({Notice::Error, rows.error(), Notice::LongRead}));
     m_query = opened;
     m_rows = std::move(rows).value();
     return Status::success();
@@ -62,17 +60,18 @@ Status RosterView::apply(const RosterQuery& next, Failure failure, bool refuseEm
     if (!rows) {
         switch (failure) {
         case Failure::Filter:
-            return Status::failure(refuse(filterError, notice::red, 3000));
+            return Status::failure(refuse({Notice::Error, filterError, Notice::ShortRead}));
         case Failure::Order:
-            m_notifier.tone(1000, 100);
-            return Status::failure(refuse(orderError, notice::red, 3000));
+            m_notifier.cue(Notice::Attention);
+            return Status::failure(refuse({Notice::Error, orderError, Notice::ShortRead}));
         case Failure::Typed:
             break;
         }
-        return Status::failure(refuse(QStringLiteral("sql erro"), notice::red, 3000));
+        return Status::failure(refuse({Notice::Error, QStringLiteral("sql erro"), Notice::ShortRead}));
     }
     if (refuseEmpty && rows.value().isEmpty())
-        return Status::failure(refuse(QStringLiteral("filtro não retorna registros"), amber, 2000));
+        return Status::failure(
+            refuse({Notice::Note, QStringLiteral("filtro não retorna registros"), Notice::Glance}));
     m_query = next;
     m_rows = std::move(rows).value();
     return Status::success();
@@ -91,7 +90,7 @@ Result<QString> RosterView::countLabel()
 Status RosterView::toggleActivity()
 {
     if (m_query.markedOnly())
-        return Status::failure(refuse(QStringLiteral("desligue marcados"), amber, 2000));
+        return Status::failure(refuse({Notice::Note, QStringLiteral("desligue marcados"), Notice::Glance}));
     RosterQuery next = m_query;
     next.setActivity(m_query.activity() == Activity::Active ? Activity::Inactive : Activity::Active);
     return apply(next, Failure::Filter);
@@ -119,8 +118,8 @@ Status RosterView::setExtraOrder(const QString& typed)
             continue;
         const QString name = column(part);
         if (name.isEmpty()) {
-            m_notifier.tone(1000, 100);
-            return Status::failure(refuse(orderError, notice::red, 3000));
+            m_notifier.cue(Notice::Attention);
+            return Status::failure(refuse({Notice::Error, orderError, Notice::ShortRead}));
         }
         fields << name;
     }
@@ -133,7 +132,7 @@ Status RosterView::montaFiltro(const QString& field, const QString& value)
 {
     const QString name = column(field);
     if (name.isEmpty())
-        return Status::failure(refuse(filterError, notice::red, 3000));
+        return Status::failure(refuse({Notice::Error, filterError, Notice::ShortRead}));
     RosterQuery next = m_query;
     next.addCell({name, value});
     return apply(next, Failure::Filter, true);
@@ -145,7 +144,7 @@ Status RosterView::montaFiltroFrase(const QList<FieldValue>& conditions)
     for (const FieldValue& condition : conditions) {
         const QString name = column(condition.field);
         if (name.isEmpty())
-            return Status::failure(refuse(filterError, notice::red, 3000));
+            return Status::failure(refuse({Notice::Error, filterError, Notice::ShortRead}));
         checked.append({name, condition.value});
     }
     RosterQuery next = m_query;
@@ -196,7 +195,7 @@ Status RosterView::refresh()
         return clearFilters();
     const Status read = reload();
     if (read)
-        m_notifier.aviso(QStringLiteral("Refresh realizado"), notice::green, 2000);
+        m_notifier.aviso({Notice::Done, QStringLiteral("Refresh realizado"), Notice::Glance});
     return read;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "memtable/MemTable.h"
+#include "notify/Notice.h"
 #include "roster/RosterQuery.h"
 
 #include <QString>
@@ -78,7 +79,7 @@ private:
     };
     Status apply(const RosterQuery& next, Failure failure, bool refuseEmpty = false);
     Result<MemTable> run(const RosterQuery& query);
-    QString refuse(const QString& message, const QString& colour, int durationMs);
+    QString refuse(const Notice& notice);
 
     data::DataModule& m_module;
     Notifier& m_notifier;

@@ -1,6 +1,5 @@
 #include "rules/ItemPainterCells.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/ProjectNames.h"
 #include "rules/RuleFields.h"
@@ -70,10 +69,10 @@ void notifyPainterFault(PainterFault fault, Notifier& notifier)
     case PainterFault::None:
         return;
     case PainterFault::NoValues:
-        notifier.aviso(QStringLiteral("defina valores para esta linha"), notice::red, 2000);
+        notifier.aviso({Notice::Error, QStringLiteral("defina valores para esta linha"), Notice::Glance});
         return;
     case PainterFault::InvalidLevel:
-        notifier.aviso(QStringLiteral("NV não válido"), notice::red, 3000);
+        notifier.aviso({Notice::Error, QStringLiteral("NV não válido"), Notice::ShortRead});
         return;
     }
 }

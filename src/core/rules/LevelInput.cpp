@@ -1,7 +1,5 @@
 #include "rules/LevelInput.h"
 
-#include "notify/NoticeColours.h"
-
 namespace corvela::rules {
 
 namespace {
@@ -27,7 +25,8 @@ LevelTyping typeLevel(QStringView current, QChar typed)
     const QChar upper = typed >= u'a' && typed <= u'p' ? typed.toUpper() : typed;
     if (isLevelKey(upper))
         return {QString(upper), std::nullopt};
-    return {current.toString(), StripNotice{QStringLiteral("valores [0..9] ou [A..P]"), notice::red, 2000}};
+    return {current.toString(),
+            Notice{Notice::Error, QStringLiteral("valores [0..9] ou [A..P]"), Notice::Glance}};
 }
 
 QString typedCode(QStringView typed)

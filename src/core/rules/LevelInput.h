@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notify/Notice.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -7,20 +9,13 @@
 
 namespace corvela::rules {
 
-// A message for the notification strip; the screen that caused it shows it.
-struct StripNotice
-{
-    QString message;
-    QString colour;
-    int durationMs = 0;
-};
-
 // What a key typed in the level column leaves there.
 struct LevelTyping
 {
     QString level;
-    // Set when the key is refused; the level is then the one the row had.
-    std::optional<StripNotice> refusal;
+    // Set when the key is refused, for the screen that caused it to show; the level is then the one
+    // the row had.
+    std::optional<Notice> refusal;
 };
 
 // One key typed on a row whose level is `current`: "0".."9" and "A".."P" become the level ("a".."p"

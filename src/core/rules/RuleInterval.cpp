@@ -1,6 +1,5 @@
 #include "rules/RuleInterval.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/SheetTable.h"
 
@@ -56,10 +55,10 @@ void notifyIntervalFault(IntervalFault fault, Notifier& notifier)
     case IntervalFault::FirstValue:
     case IntervalFault::SecondValue:
     case IntervalFault::Reversed:
-        notifier.mTempo(intervalMessage(fault), QStringLiteral("atenção"), 2000);
+        notifier.mTempo(intervalMessage(fault), QStringLiteral("atenção"), Notice::Glance);
         return;
     case IntervalFault::Other:
-        notifier.aviso(intervalMessage(fault), notice::red, 2000);
+        notifier.aviso({Notice::Error, intervalMessage(fault), Notice::Glance});
         return;
     }
 }

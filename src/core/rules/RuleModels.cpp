@@ -1,7 +1,6 @@
 #include "rules/RuleModels.h"
 
 #include "common/WinColour.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "rules/RuleFields.h"
 #include "rules/RuleSheet.h"
@@ -134,7 +133,7 @@ bool loadModel(MemTable& copy, RuleModel model, Notifier& notifier)
     if (!notifier.pergunta(modelQuestion(model)))
         return false;
     copy = ruleModel(model);
-    notifier.aviso(modelNotice(model), notice::green, 4000);
+    notifier.aviso({Notice::Done, modelNotice(model), Notice::Read});
     return true;
 }
 

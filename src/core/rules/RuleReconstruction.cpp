@@ -1,6 +1,5 @@
 #include "rules/RuleReconstruction.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/ProjectNames.h"
 #include "project/SheetSet.h"
@@ -157,7 +156,7 @@ Result<QList<MemTable>> sheetAllocations(const project::SheetSet& sheets)
 void notifyIncomplete(Notifier& notifier)
 {
     notifier.avisoModal(IncompleteAllocation, IncompleteAllocationButton);
-    notifier.aviso(CompleteAllocation, notice::red, 5000);
+    notifier.aviso({Notice::Error, CompleteAllocation, Notice::LongRead});
 }
 
 } // namespace corvela::rules

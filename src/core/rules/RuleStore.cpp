@@ -2,7 +2,6 @@
 
 #include "data/DataModule.h"
 #include "memtable/TablePacking.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueRow.h"
 #include "rules/BasicRule.h"
@@ -39,7 +38,7 @@ Status RuleStore::write(const QString& sql, const QVariantList& bindings)
 bool RuleStore::reported(const Status& status)
 {
     if (!status)
-        m_notifier.aviso(status.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, status.error(), Notice::ShortRead});
     return status.ok();
 }
 
@@ -50,12 +49,12 @@ std::optional<StoredRule> RuleStore::abreRegra(const QString& reference)
                                    QStringLiteral(" where projr = ?"),
                                {reference});
     if (!query) {
-        m_notifier.aviso(query.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, query.error(), Notice::ShortRead});
         return std::nullopt;
     }
     QSqlQuery& q = query.value();
     if (!q.next()) {
-        m_notifier.aviso(QStringLiteral("não localiza projeto"), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("não localiza projeto"), Notice::ShortRead});
         return std::nullopt;
     }
     StoredRule stored;
@@ -105,12 +104,13 @@ std::optional<int> RuleStore::gravaEditor(const QString& reference, const QStrin
 {
     dropInvalidLevels(copy);
     const int points = calculaPontos(copy);
-    m_notifier.aviso(QStringLiteral("salvando ESPERE... ") + projectName + QStringLiteral("seg  SALVA"),
-                     notice::green, 0);
+    m_notifier.aviso({Notice::Waiting,
+                      QStringLiteral("salvando ESPERE... ") + projectName + QStringLiteral("seg  SALVA"),
+                      Notice::UntilReplaced});
     if (!reported(gravaRegraEPontos(reference, copy, points)))
         return std::nullopt;
-    m_notifier.aviso(QStringLiteral("regra:") + projectName + QStringLiteral("     SALVA"), notice::green,
-                     1000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("regra:") + projectName + QStringLiteral("     SALVA"),
+                      Notice::Moment});
     return points;
 }
 
@@ -122,7 +122,7 @@ bool RuleStore::bmakeRegra(const QString& reference, const project::SheetSet& sh
         return false;
     auto allocations = sheetAllocations(sheets);
     if (!allocations) {
-        m_notifier.aviso(allocations.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, allocations.error(), Notice::ShortRead});
         return false;
     }
     const Reconstruction rebuilt = reconstruirRegra(allocations.value(), subjects, essay, automatic);

@@ -1,6 +1,5 @@
 #include "startup/ClientCodeEntry.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 namespace corvela {
@@ -9,11 +8,11 @@ ClientCodeEntry::Outcome ClientCodeEntry::submit(const QString& code, Notifier& 
 {
     ++m_attempts;
     if (m_attempts > 3) {
-        notifier.aviso(QStringLiteral("Solicite código válido..."), notice::red, 3000);
+        notifier.aviso({Notice::Error, QStringLiteral("Solicite código válido..."), Notice::ShortRead});
         return Outcome::Exhausted;
     }
     if (!isComplete(code.trimmed())) {
-        notifier.aviso(QStringLiteral("código erro..."), notice::red, 3000);
+        notifier.aviso({Notice::Error, QStringLiteral("código erro..."), Notice::ShortRead});
         return Outcome::Refused;
     }
     return Outcome::Accepted;

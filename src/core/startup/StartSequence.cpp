@@ -7,7 +7,6 @@
 #include "data/DataModule.h"
 #include "local/LocalServer.h"
 #include "local/MainBlockFile.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueRow.h"
 #include "startup/ClientCodeEntry.h"
@@ -25,6 +24,13 @@ StartSequence::StartSequence(Settings& settings, Notifier& notifier)
 
 StartSequence::~StartSequence() = default;
 
+void StartSequence::setStatusReporter(std::function<void(const QString&)> reporter)
+{
+    m_statusReporter = std::move(reporter);
+    if (m_module)
+        m_module->connections().setStatusReporter(m_statusReporter);
+}
+
 QString StartSequence::storedCodeText() const
 {
     const QString code =
@@ -33,9 +39,9 @@ QString StartSequence::storedCodeText() const
     return unit.isEmpty() ? code : code + QStringLiteral("  ") + unit;
 }
 
-StartSequence::Outcome StartSequence::fail(const QString& message, int durationMs, Outcome outcome)
+StartSequence::Outcome StartSequence::fail(const QString& message, Notice::Span span, Outcome outcome)
 {
-    m_notifier.aviso(message, notice::red, durationMs);
+    m_notifier.aviso({Notice::Error, message, span});
     return outcome;
 }
 
@@ -49,7 +55,8 @@ Status StartSequence::startLocalServer()
     // Also a server someone else started: this program becomes one of its users, so that it is not
     // stopped under it.
     if (!m_localServer->isRunning())
-        m_notifier.aviso(QStringLiteral("iniciando servidor local..."), notice::blue, 0);
+        m_notifier.aviso(
+            {Notice::Progress, QStringLiteral("iniciando servidor local..."), Notice::UntilReplaced});
     return m_localServer->start(LocalServer::Keep::WhileUsed);
 }
 
@@ -67,6 +74,7 @@ Status StartSequence::prepare()
         return Status::failure(QStringLiteral("chaves incompletas"));
     auto module = std::make_unique<data::DataModule>(
         data::ConnectionSettings::fromSettings(m_settings, cipherKey.value()), m_notifier);
+    module->connections().setStatusReporter(m_statusReporter);
     module->connections().setPollInterval(
         std::chrono::milliseconds(m_settings.number(Settings::general(), QStringLiteral("esperaConexao"))));
     const Status loaded = module->loadMainFile(main_block::path(rootFolder()), mainKey.value());
@@ -82,7 +90,7 @@ Status StartSequence::connectMain()
         return server;
     if (const Status ready = prepare(); !ready)
         return ready;
-    m_notifier.aviso(QStringLiteral("Conecta Kelum ..."), notice::blue, 0);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("Conecta Kelum ..."), Notice::UntilReplaced});
     if (!m_module->conectaKelum(true))
         return Status::failure(QStringLiteral("Não conecta registro Kelum"));
     return Status::success();
@@ -91,7 +99,7 @@ Status StartSequence::connectMain()
 Result<QList<ClientEntry>> StartSequence::clients()
 {
     using R = Result<QList<ClientEntry>>;
-    m_notifier.aviso(QStringLiteral("espere abrir clientes"), notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("espere abrir clientes"), Notice::UntilReplaced});
     if (const Status main = connectMain(); !main)
         return R::failure(main.error());
     auto q =
@@ -121,23 +129,23 @@ StartSequence::Outcome StartSequence::conectar()
     const QString code =
         ClientCodeEntry::usableStoredCode(m_settings.text(Settings::general(), QStringLiteral("codigo")));
     if (!ClientCodeEntry::isComplete(code)) {
-        m_notifier.aviso(QStringLiteral("digite código de cliente"), notice::green, 10000);
+        m_notifier.aviso({Notice::Waiting, QStringLiteral("digite código de cliente"), Notice::Linger});
         return Outcome::NeedCode;
     }
 
-    m_notifier.aviso(QStringLiteral("verifica cliente..."), notice::blue, 0);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("verifica cliente..."), Notice::UntilReplaced});
     if (const Status main = connectMain(); !main)
-        return fail(main.error(), 3000);
+        return fail(main.error(), Notice::ShortRead);
 
     auto record = m_module->exec(
         data::Role::Main,
         QStringLiteral("select cod, nome, v, grupo, server, bole from KelumclienteOn where cod = ?"), {code});
     if (!record)
-        return fail(QStringLiteral("Não conecta registro Kelum"), 3000);
+        return fail(QStringLiteral("Não conecta registro Kelum"), Notice::ShortRead);
     QSqlQuery& row = record.value();
     if (!row.next())
-        return fail(QStringLiteral("Cliente cod ") + code + QStringLiteral(" não reconhecido"), 3000,
-                    Outcome::UnknownClient);
+        return fail(QStringLiteral("Cliente cod ") + code + QStringLiteral(" não reconhecido"),
+                    Notice::ShortRead, Outcome::UnknownClient);
 
     m_client = ClientInfo{};
     m_client.code = code;
@@ -147,37 +155,37 @@ StartSequence::Outcome StartSequence::conectar()
     m_settings.setText(Settings::general(), QStringLiteral("grupo"), m_client.group);
     m_settings.setFlag(Settings::general(), QStringLiteral("ledgrupo"), !m_client.group.isEmpty());
 
-    m_notifier.aviso(QStringLiteral("Verifica Conexões .."), notice::blue, 0);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("Verifica Conexões .."), Notice::UntilReplaced});
     auto serverKey = m_keys->blobKey(QStringLiteral("server"));
     auto boleKey = m_keys->blobKey(QStringLiteral("bole"));
     auto server = m_module->blocks().serverBlob(row.value(4).toByteArray(), serverKey.value());
     if (!server)
-        return fail(QStringLiteral("não conecta Cliente"), 20000);
+        return fail(QStringLiteral("não conecta Cliente"), Notice::Stay);
     m_module->applyServer(server.value());
     auto bole = m_module->blocks().boleBlob(row.value(5).toByteArray(), boleKey.value());
     if (bole)
         m_module->applyBole(bole.value());
     if (!m_module->conecta(data::Role::Data))
-        return fail(QStringLiteral("não conecta Cliente"), 20000);
+        return fail(QStringLiteral("não conecta Cliente"), Notice::Stay);
 
     auto logos = ClientLogos::load(*m_module, code, rootFolder());
     if (logos)
         m_client.logos = logos.value();
 
     if (!m_client.group.isEmpty() && !m_module->conectaGrupo(m_module->groupBlock()))
-        return fail(QStringLiteral("não conecta grupo ") + m_client.group, 2000);
+        return fail(QStringLiteral("não conecta grupo ") + m_client.group, Notice::Glance);
 
-    m_notifier.aviso(QStringLiteral("Verificado ok"), notice::blue, 3000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("Verificado ok"), Notice::ShortRead});
     m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
     return Outcome::Verified;
 }
 
 bool StartSequence::iniciar()
 {
-    m_notifier.aviso(QStringLiteral("carregando projetos"), notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("carregando projetos"), Notice::UntilReplaced});
     QDir().mkpath(folders::client(m_client.code));
     if (!m_module || !m_module->verificaConexao(QStringLiteral("Dados"))) {
-        m_notifier.aviso(QStringLiteral("não conecta Cliente"), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("não conecta Cliente"), Notice::ShortRead});
         return false;
     }
     conectarProjeto();
@@ -196,7 +204,7 @@ void StartSequence::conectarProjeto()
                                 QStringLiteral(" from wwwKelumprojeto where projr = ?"),
                             {m_project.reference});
     if (!q) {
-        m_notifier.aviso(QStringLiteral("não conectou projeto"), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("não conectou projeto"), Notice::ShortRead});
         return;
     }
     m_project.catalogueOpen = true;
@@ -209,11 +217,13 @@ void StartSequence::conectarProjeto()
         m_settings.setText(section, QStringLiteral("UltimoabertoR"), {});
         m_project.name.clear();
         m_project.reference.clear();
-        m_notifier.aviso(QStringLiteral("precisa ativar algum projeto"), notice::yellow, 4000);
+        m_notifier.aviso(
+            {Notice::ActionNeeded, QStringLiteral("precisa ativar algum projeto"), Notice::Read});
         return;
     }
     m_project.offerLastProject = m_settings.flag(Settings::config(), QStringLiteral("LembrarUlt"));
-    m_notifier.aviso(QStringLiteral("conectou projeto ") + m_project.name, notice::blue, 3000);
+    m_notifier.aviso(
+        {Notice::Progress, QStringLiteral("conectou projeto ") + m_project.name, Notice::ShortRead});
 }
 
 } // namespace corvela

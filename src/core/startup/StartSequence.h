@@ -2,10 +2,12 @@
 
 #include "common/Result.h"
 #include "config/KeyStore.h"
+#include "notify/Notice.h"
 #include "startup/ClientLogos.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace corvela {
@@ -59,6 +61,9 @@ public:
     StartSequence(Settings& settings, Notifier& notifier);
     ~StartSequence();
 
+    // Given to the data module's connections once it exists: where waiting for a server reports.
+    void setStatusReporter(std::function<void(const QString&)> reporter);
+
     QString storedCodeText() const;
     Outcome conectar();
     const ClientInfo& client() const { return m_client; }
@@ -82,7 +87,7 @@ public:
 private:
     Status prepare();
     Status startLocalServer();
-    Outcome fail(const QString& message, int durationMs, Outcome outcome = Outcome::Failed);
+    Outcome fail(const QString& message, Notice::Span span, Outcome outcome = Outcome::Failed);
     void conectarProjeto();
 
     Settings& m_settings;
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<KeyStore> m_keys;
     std::unique_ptr<LocalServer> m_localServer;
     std::unique_ptr<data::DataModule> m_module;
+    std::function<void(const QString&)> m_statusReporter;
     ClientInfo m_client;
     ProjectStart m_project;
 };

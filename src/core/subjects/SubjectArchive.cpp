@@ -5,7 +5,6 @@
 #include "data/DataModule.h"
 #include "data/TableArchive.h"
 #include "data/TableFile.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "subjects/SubjectRow.h"
 
@@ -20,7 +19,7 @@ SubjectArchive::SubjectArchive(data::DataModule& module, Notifier& notifier, QSt
 
 QString SubjectArchive::refuse(const QString& message)
 {
-    m_notifier.aviso(message, notice::red, 3000);
+    m_notifier.aviso({Notice::Error, message, Notice::ShortRead});
     return message;
 }
 
@@ -67,12 +66,12 @@ Status SubjectArchive::restore(const QString& path)
     if (!kept)
         return kept;
 
-    m_notifier.aviso(QStringLiteral("espere recuperação"), notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("espere recuperação"), Notice::UntilReplaced});
     const Status replaced =
         data::replaceRows(m_module, QStringLiteral("materia"), writtenColumns(), table, fields);
     if (!replaced)
         return Status::failure(refuse(replaced.error()));
-    m_notifier.aviso(QStringLiteral("recuperação ok"), notice::green, 2000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("recuperação ok"), Notice::Glance});
     return Status::success();
 }
 

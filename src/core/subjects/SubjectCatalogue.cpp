@@ -4,7 +4,6 @@
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/TableFile.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "subjects/SubjectCodes.h"
 
@@ -76,7 +75,7 @@ SubjectCatalogue::SubjectCatalogue(data::DataModule& module, Notifier& notifier,
 
 QString SubjectCatalogue::refuse(const QString& message)
 {
-    m_notifier.aviso(message, notice::red, 3000);
+    m_notifier.aviso({Notice::Error, message, Notice::ShortRead});
     return message;
 }
 
@@ -111,7 +110,7 @@ Result<QSqlQuery> SubjectCatalogue::opened(Listing which)
     auto answer = table ? m_module.exec(data::Role::Data, listingSql(which))
                         : Result<QSqlQuery>::failure(table.error());
     if (!answer)
-        m_notifier.aviso(QStringLiteral("não abre cadastro."), notice::red, 5000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("não abre cadastro."), Notice::LongRead});
     return answer;
 }
 

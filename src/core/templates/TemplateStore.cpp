@@ -6,7 +6,6 @@
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/TableColumns.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "templates/TemplatePackage.h"
 
@@ -151,7 +150,7 @@ Result<QByteArray> TemplateStore::pegaRelaWeb(const QString& owner, const QStrin
     using R = Result<QByteArray>;
     if (!m_lastName.isNull() && name == m_lastName)
         return m_lastLayout;
-    m_notifier.aviso(kDownloading, notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, kDownloading, Notice::UntilReplaced});
     const QVariantList keys{owner, kind, name};
     auto version = m_module.exec(data::Role::Main,
                                  QStringLiteral("select nfa from ") + kStore +
@@ -184,7 +183,7 @@ Result<QByteArray> TemplateStore::pegaRelaWeb(const QString& owner, const QStrin
         }
         if (count != 1) {
             const QString message = QStringLiteral("não localiza relatório ") + kind;
-            m_notifier.aviso(message, notice::red, 3000);
+            m_notifier.aviso({Notice::Error, message, Notice::ShortRead});
             return R::failure(message);
         }
         // A cache that cannot be written only costs a download next time.
@@ -199,7 +198,7 @@ Result<QByteArray> TemplateStore::pegaRelaWeb(const QString& owner, const QStrin
         return R::failure(layout.error());
     m_lastName = name;
     m_lastLayout = layout.value();
-    m_notifier.aviso(kDownloading, notice::green, 10);
+    m_notifier.aviso({Notice::Done, kDownloading, Notice::Flash});
     return layout;
 }
 

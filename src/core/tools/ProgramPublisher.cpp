@@ -2,7 +2,6 @@
 
 #include "codecs/TimeStamp.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QFile>
@@ -17,7 +16,7 @@ Status publishProgram(data::DataModule& module, const QString& version, const QS
     if (!program.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("não lê o programa ") + programPath);
     const QByteArray bytes = program.readAll();
-    notifier.aviso(QStringLiteral("espere update"), notice::blue, 0);
+    notifier.aviso({Notice::Progress, QStringLiteral("espere update"), Notice::UntilReplaced});
     if (!module.conectaKelum(true))
         return Status::failure(QStringLiteral("Não conecta registro Kelum"));
 
@@ -39,7 +38,7 @@ Status publishProgram(data::DataModule& module, const QString& version, const QS
         db.rollback();
         return Status::failure(QStringLiteral("update falhou"));
     }
-    notifier.aviso(QStringLiteral("update pronto"), notice::blue, 5000);
+    notifier.aviso({Notice::Progress, QStringLiteral("update pronto"), Notice::LongRead});
     return Status::success();
 }
 

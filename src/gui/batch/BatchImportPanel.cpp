@@ -4,7 +4,6 @@
 #include "codecs/TimeStamp.h"
 #include "config/Settings.h"
 #include "data/SqlNames.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "widgets/FileDialogs.h"
 
@@ -137,7 +136,7 @@ void BatchImportPanel::setTarget(const batch::ImportTarget& target, int clientCo
 void BatchImportPanel::saveSeparator()
 {
     m_settings.setText(Settings::general(), kSeparatorKey, m_separator->text());
-    m_notifier.aviso(QStringLiteral("salvou semparador"), notice::green, 2000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("salvou semparador"), Notice::Glance});
 }
 
 void BatchImportPanel::saveFields()
@@ -145,14 +144,14 @@ void BatchImportPanel::saveFields()
     if (m_fields->text().trimmed().isEmpty())
         m_fields->setText(kDefaultFields);
     m_settings.setText(Settings::general(), kFieldsKey, m_fields->text());
-    m_notifier.aviso(QStringLiteral("salvou fields"), notice::green, 2000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("salvou fields"), Notice::Glance});
 }
 
 void BatchImportPanel::fieldsSwitched(bool on)
 {
     m_fields->setEnabled(!on);
     m_settings.setFlag(Settings::general(), kFieldsSwitchKey, on);
-    m_notifier.aviso(QStringLiteral("salvou semparador"), notice::green, 2000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("salvou semparador"), Notice::Glance});
 }
 
 batch::TextImportSettings BatchImportPanel::textSettings() const
@@ -197,7 +196,7 @@ Status BatchImportPanel::loadFile(const QString& kind, const QString& path)
     auto column = data::tableName(m_target.sheetColumn);
     if (!table || !column) {
         const QString error = table ? column.error() : table.error();
-        m_notifier.aviso(error, notice::red, 4000);
+        m_notifier.aviso({Notice::Error, error, Notice::Read});
         return Status::failure(error);
     }
     auto rows = readRows(kind, path);
@@ -206,12 +205,12 @@ Status BatchImportPanel::loadFile(const QString& kind, const QString& path)
         if (rows.error().startsWith(QStringLiteral("arquivo vazio ")))
             m_notifier.avisoModal(rows.error(), QStringLiteral("atenção"));
         else
-            m_notifier.aviso(rows.error(), notice::red, 4000);
+            m_notifier.aviso({Notice::Error, rows.error(), Notice::Read});
         return Status::failure(rows.error());
     }
     auto cards = batch::batchNumbers(m_module, table.value());
     if (!cards) {
-        m_notifier.aviso(cards.error(), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, cards.error(), Notice::Read});
         return Status::failure(cards.error());
     }
     m_rows = std::move(rows.value());
@@ -250,37 +249,39 @@ void BatchImportPanel::clearPreview()
 Status BatchImportPanel::importar()
 {
     if (m_rows.isEmpty()) {
-        m_notifier.aviso(QStringLiteral("nada para importar"), notice::yellow, 3000);
+        m_notifier.aviso({Notice::ActionNeeded, QStringLiteral("nada para importar"), Notice::ShortRead});
         return Status::failure(QStringLiteral("nada para importar"));
     }
-    m_notifier.aviso(QStringLiteral("espere..."), notice::yellow, 0);
+    m_notifier.aviso({Notice::ActionNeeded, QStringLiteral("espere..."), Notice::UntilReplaced});
     batch::ImportOptions options;
     options.progress = [this](const batch::ImportProgress& p) {
         // Updates go through the temporary table after every new card is in; once they are all
         // there the join comes next.
         if (p.updated == 0)
-            m_notifier.aviso(QStringLiteral("espere Insert ") + QString::number(p.inserted) + u'/' +
-                                 QString::number(p.insertTotal) + QStringLiteral(" registros"),
-                             notice::blue, 0);
+            m_notifier.aviso({Notice::Progress,
+                              QStringLiteral("espere Insert ") + QString::number(p.inserted) + u'/' +
+                                  QString::number(p.insertTotal) + QStringLiteral(" registros"),
+                              Notice::UntilReplaced});
         else if (p.updated < p.updateTotal)
-            m_notifier.aviso(QStringLiteral("espere Insert TEMP ") + QString::number(p.updated) + u'/' +
-                                 QString::number(p.updateTotal) + QStringLiteral(" registros"),
-                             notice::blue, 0);
+            m_notifier.aviso({Notice::Progress,
+                              QStringLiteral("espere Insert TEMP ") + QString::number(p.updated) + u'/' +
+                                  QString::number(p.updateTotal) + QStringLiteral(" registros"),
+                              Notice::UntilReplaced});
         else
-            m_notifier.aviso(QStringLiteral("espere update "), notice::blue, 0);
+            m_notifier.aviso({Notice::Progress, QStringLiteral("espere update "), Notice::UntilReplaced});
         m_progress->setText(progressText(p.inserted, p.updated));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     const QString stamp = stamp::make(QDateTime::currentDateTime(), stamp::Form::Long);
     auto written = batch::writeImport(m_module, m_target, m_rows, stamp, options);
     if (!written) {
-        m_notifier.aviso(written.error(), notice::red, 5000);
+        m_notifier.aviso({Notice::Error, written.error(), Notice::LongRead});
         return Status::failure(written.error());
     }
     // The preview was classified before these cards existed; importing it twice would add them again.
     clearPreview();
     m_progress->setText(progressText(written.value().inserted, written.value().updated));
-    m_notifier.aviso(QStringLiteral("acabou"), notice::green, 5000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("acabou"), Notice::LongRead});
     emit imported();
     return Status::success();
 }

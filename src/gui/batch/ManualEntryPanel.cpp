@@ -1,7 +1,6 @@
 #include "batch/ManualEntryPanel.h"
 
 #include "batch/AnswerTextPanel.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QEvent>
@@ -253,7 +252,7 @@ bool ManualEntryPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_grid)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn)
-        m_notifier.aviso(QStringLiteral("Digite alternativas"), QStringLiteral("AZUL"), 5000);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("Digite alternativas"), Notice::LongRead});
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -272,7 +271,7 @@ void ManualEntryPanel::typeKey(QChar key)
         const batch::KeyOutcome outcome = m_entry.type(key);
         refreshCell(question);
         if (!outcome.accepted) {
-            m_notifier.tone(1400, 50);
+            m_notifier.cue(Notice::Refused);
             return;
         }
         m_save->setEnabled(true);
@@ -281,7 +280,7 @@ void ManualEntryPanel::typeKey(QChar key)
     showCursor();
     if (m_entry.pastCount()) {
         m_save->setFocus();
-        m_notifier.aviso(QStringLiteral("gravar cartão."), QStringLiteral("roxo"), 1000);
+        m_notifier.aviso({Notice::Change, QStringLiteral("gravar cartão."), Notice::Moment});
     }
 }
 
@@ -290,12 +289,12 @@ void ManualEntryPanel::typeNumber()
     const QString na = m_number->text().trimmed();
     if (na.isEmpty() || (m_digitCount > 0 && na.size() != m_digitCount)) {
         m_number->clear();
-        m_notifier.aviso(QStringLiteral("numero erro"), notice::red, 1000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("numero erro"), Notice::Moment});
         return;
     }
     const std::optional<EntryStudent> roster = m_services.rosterStudent(na);
     if (!roster)
-        m_notifier.aviso(QStringLiteral("CADASTRO NÃO LOCALIZADO"), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("CADASTRO NÃO LOCALIZADO"), Notice::ShortRead});
     const std::optional<EntryCard> card = m_services.batchCard(na);
     m_entry.takeNumber(na, roster, card);
     if (roster)
@@ -321,7 +320,7 @@ void ManualEntryPanel::loadCard(const EntryCard& card)
         return;
     const Result<QString> answers = m_services.cardAnswers(card.na, card.nfi);
     if (!answers) {
-        m_notifier.aviso(answers.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, answers.error(), Notice::ShortRead});
         return;
     }
     // The number and booklet follow the card even when it holds no answers for this sheet, so a
@@ -394,7 +393,7 @@ void ManualEntryPanel::gravar()
 {
     const QString na = m_number->text().trimmed();
     if (na.isEmpty()) {
-        m_notifier.aviso(QStringLiteral("digite número válido"), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("digite número válido"), Notice::Glance});
         m_number->setFocus();
         return;
     }
@@ -402,7 +401,7 @@ void ManualEntryPanel::gravar()
     m_save->setEnabled(false);
     const Result<batch::SavedCard> written = m_services.save(m_entry.cardEntry(na, m_sheet, m_booklet));
     if (!written) {
-        m_notifier.aviso(written.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, written.error(), Notice::ShortRead});
         m_save->setEnabled(true);
         return;
     }

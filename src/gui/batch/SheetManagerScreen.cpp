@@ -19,7 +19,6 @@
 #include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/ProjectNames.h"
 #include "project/SheetCursor.h"
@@ -317,7 +316,7 @@ void SheetManagerScreen::buildSwitches(QWidget* header)
         connect(button, &QPushButton::toggled, this, [this, key = QLatin1String(key)](bool on) {
             m_settings.setFlag(Settings::config(), key, on);
             if (!m_settings.lastWrite())
-                m_notifier.aviso(m_settings.lastWrite().error(), notice::red, 3000);
+                m_notifier.aviso({Notice::Error, m_settings.lastWrite().error(), Notice::ShortRead});
         });
         header->layout()->addWidget(button);
     }
@@ -363,10 +362,11 @@ bool SheetManagerScreen::abre(const project::ProjectContext& project, const QStr
     m_project = project;
     m_clientCode = clientCode;
     if (project.points == 0) {
-        m_notifier.aviso(QStringLiteral("Defina gabaritos de folha antes de processar"), notice::red, 4000);
+        m_notifier.aviso(
+            {Notice::Error, QStringLiteral("Defina gabaritos de folha antes de processar"), Notice::Read});
         return false;
     }
-    m_notifier.aviso(QStringLiteral("Abre lote de processamento"), notice::blue, 2000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("Abre lote de processamento"), Notice::Glance});
     if (!openSheet())
         return false;
 
@@ -384,7 +384,7 @@ bool SheetManagerScreen::abre(const project::ProjectContext& project, const QStr
     // The number field takes the roster's digit count, known only now.
     m_entry->setSheet(m_sheet, m_questions, m_digits);
     m_entry->limpa();
-    m_notifier.aviso(QStringLiteral("ok"), notice::blue, 1000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("ok"), Notice::Moment});
     show();
     raise();
     return true;
@@ -409,7 +409,7 @@ bool SheetManagerScreen::openSheet()
 {
     project::SheetSet* sheets = m_cursor.sheets();
     if (!sheets || sheets->currentSheet() < 1) {
-        m_notifier.aviso(QStringLiteral("escolha folha"), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("escolha folha"), Notice::ShortRead});
         return false;
     }
     m_sheet = sheets->currentSheet();
@@ -424,17 +424,17 @@ bool SheetManagerScreen::openSheet()
         if (!opened) {
             m_notifier.avisoModal(QStringLiteral("NÃO ATIVA LOTE ") + m_batchTable,
                                   QStringLiteral("atenção"));
-            m_notifier.aviso(QStringLiteral("não abre lote.") + m_sheetColumn, notice::red, 15000);
+            m_notifier.aviso({Notice::Error, QStringLiteral("não abre lote.") + m_sheetColumn, Notice::Stay});
         }
     }
     if (!opened) {
-        m_notifier.aviso(QStringLiteral("lote inválido"), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("lote inválido"), Notice::ShortRead});
         return false;
     }
     m_questions = sheets->readingQuestions();
     m_sheetName->setText(m_sheetColumn);
     m_key->setText(sheets->key(m_sheet).left(m_questions));
-    m_notifier.aviso(QStringLiteral("GABARITO OK.."), QStringLiteral("AZUL"), 2000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("GABARITO OK.."), Notice::Glance});
     m_entry->setSheet(m_sheet, m_questions, m_digits);
     m_import->setTarget({m_batchTable, m_sheetColumn, m_sheet, m_questions}, m_clientCode.toInt());
     m_filterButton->setStyleSheet(QString());
@@ -446,7 +446,7 @@ Status SheetManagerScreen::reloadBatch()
 {
     Status reloaded = m_view->reload();
     if (!reloaded)
-        m_notifier.aviso(reloaded.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, reloaded.error(), Notice::ShortRead});
     showBatchRows();
     return reloaded;
 }
@@ -534,7 +534,7 @@ void SheetManagerScreen::conciliate(bool ngiOnly)
                                 ngiOnly ? batch::ConciliationKind::Ngi : batch::ConciliationKind::FrGrSl);
     m_busy = false;
     if (!done)
-        m_notifier.aviso(done.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, done.error(), Notice::ShortRead});
     (void)reloadBatch();
 }
 
@@ -552,7 +552,7 @@ void SheetManagerScreen::repassa()
     move.digitCount = m_digits;
     auto outcome = batch::repassa(m_module, m_notifier, m_layout, move);
     if (!outcome) {
-        m_notifier.aviso(outcome.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, outcome.error(), Notice::ShortRead});
         return;
     }
     if (outcome.value() == batch::RepassaOutcome::Moved) {
@@ -569,7 +569,7 @@ void SheetManagerScreen::apaga()
     auto removed = batch::apagaCartao(m_module, m_notifier, m_batchTable, m_view->text(card, u"na"),
                                       m_view->text(card, u"nfi"));
     if (!removed)
-        m_notifier.aviso(removed.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, removed.error(), Notice::ShortRead});
     else if (removed.value())
         (void)reloadBatch();
 }
@@ -580,7 +580,7 @@ void SheetManagerScreen::zap()
         return;
     auto removed = batch::zap(m_module, m_notifier, m_batchTable);
     if (!removed)
-        m_notifier.aviso(removed.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, removed.error(), Notice::ShortRead});
     else if (removed.value())
         (void)reloadBatch();
 }
@@ -593,7 +593,7 @@ void SheetManagerScreen::zapTyped()
         return;
     auto removed = batch::zapTyped(m_module, m_notifier, m_batchTable, typed);
     if (!removed)
-        m_notifier.aviso(removed.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, removed.error(), Notice::ShortRead});
     else if (removed.value())
         (void)reloadBatch();
 }
@@ -603,11 +603,11 @@ void SheetManagerScreen::applyFilter(const QString& text)
     auto condition = batch::parseBatchFilter(text, m_view->tableColumns());
     Status filtered = condition ? m_view->setFilter(condition.value()) : Status::failure(condition.error());
     if (!filtered) {
-        m_notifier.aviso(QStringLiteral("filtro erro"), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("filtro erro"), Notice::ShortRead});
         clearFilter();
         return;
     }
-    m_notifier.aviso(QStringLiteral("filtrou"), notice::green, 1000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("filtrou"), Notice::Moment});
     m_filterButton->setStyleSheet(QStringLiteral("background-color: #ffd84d"));
     showBatchRows();
 }
@@ -619,7 +619,7 @@ void SheetManagerScreen::clearFilter()
         return;
     Status cleared = m_view->clearFilter();
     if (!cleared)
-        m_notifier.aviso(cleared.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, cleared.error(), Notice::ShortRead});
     showBatchRows();
 }
 
@@ -666,14 +666,14 @@ void SheetManagerScreen::findCardOfStudent(int rosterRow)
     const int card = m_view->findNa(m_roster->rows().text(rosterRow, u"na"));
     if (card < 0) {
         m_entry->limpa();
-        m_notifier.aviso(QStringLiteral("cartão não localizado."), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("cartão não localizado."), Notice::ShortRead});
         return;
     }
     m_busy = true;
     selectCard(card);
     m_busy = false;
     loadSelectedCard();
-    m_notifier.aviso(QStringLiteral("cartão ok."), notice::blue, 1000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("cartão ok."), Notice::Moment});
 }
 
 void SheetManagerScreen::addStudent()
@@ -700,14 +700,14 @@ void SheetManagerScreen::stepBooklet(int delta)
     Status posted = batch::setCardBooklet(m_module, m_batchTable, m_view->text(card, u"na"),
                                           m_view->text(card, u"nfi"), m_sheet, digit);
     if (!posted) {
-        m_notifier.aviso(posted.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, posted.error(), Notice::ShortRead});
         return;
     }
     m_view->setShownValue(card, u"cad",
                           batch::markPosition(m_view->text(card, u"cad"), u'0', m_sheet, digit));
     m_batchModel->rowsChanged();
     selectCard(card);
-    m_notifier.tone(1000, 10);
+    m_notifier.cue(Notice::Tick);
 }
 
 void SheetManagerScreen::setMaintenance(bool on)
@@ -726,10 +726,10 @@ void SheetManagerScreen::salvaLote()
         return;
     Status saved = batch::salvaLote(m_module, m_batchTable, lotPath());
     if (!saved) {
-        m_notifier.aviso(saved.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, saved.error(), Notice::ShortRead});
         return;
     }
-    m_notifier.aviso(QStringLiteral("lote salvo"), notice::green, 2000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("lote salvo"), Notice::Glance});
 }
 
 void SheetManagerScreen::leiaLote(const QString& path)
@@ -738,7 +738,7 @@ void SheetManagerScreen::leiaLote(const QString& path)
         return;
     Status loaded = batch::leiaLote(m_module, m_notifier, m_batchTable, path);
     if (!loaded)
-        m_notifier.aviso(loaded.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, loaded.error(), Notice::ShortRead});
     (void)reloadBatch();
 }
 
@@ -772,11 +772,12 @@ void SheetManagerScreen::exportBatch(const QString& path)
         columns.append(field.name);
     Status written = batch::exportaLote(m_module, m_batchTable, columns, path, m_view->filter());
     if (!written) {
-        m_notifier.aviso(written.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, written.error(), Notice::ShortRead});
         return;
     }
     m_settings.setText(Settings::general(), QStringLiteral("folderexpEx"), QFileInfo(path).absolutePath());
-    m_notifier.aviso(QStringLiteral("exportou ") + QFileInfo(path).fileName(), notice::green, 2000);
+    m_notifier.aviso(
+        {Notice::Done, QStringLiteral("exportou ") + QFileInfo(path).fileName(), Notice::Glance});
 }
 
 } // namespace corvela

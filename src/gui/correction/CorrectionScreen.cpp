@@ -7,7 +7,6 @@
 #include "correction/opening/BatchReading.h"
 #include "correction/opening/BatchVerify.h"
 #include "correction/opening/CorrectionStamp.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "printing/ReportPreview.h"
 
@@ -131,7 +130,7 @@ void CorrectionScreen::corrige()
         auto cards =
             correction::readCards(m_module, batch::batchTable(m_input.projr).value(), columns, m_input.essay);
         if (!cards) {
-            m_notifier.aviso(cards.error(), notice::red, 4000);
+            m_notifier.aviso({Notice::Error, cards.error(), Notice::Read});
             setRunning(false);
             return;
         }
@@ -158,9 +157,9 @@ void CorrectionScreen::corrige()
         m_triMax->setText(run.value().triMax);
         m_triMaxCaption->setText(run.value().triMaxCaption);
         m_runSecondCaption = Finished;
-        m_notifier.aviso(correction::FinishedNotice, notice::green, 3000);
+        m_notifier.aviso({Notice::Done, correction::FinishedNotice, Notice::ShortRead});
     } else {
-        m_notifier.aviso(run.error(), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, run.error(), Notice::Read});
     }
     setRunning(false);
 }
@@ -170,7 +169,7 @@ void CorrectionScreen::verifica()
     m_log->clear();
     auto lines = correction::verifica(m_module, m_input.projr);
     if (!lines) {
-        m_notifier.aviso(lines.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, lines.error(), Notice::ShortRead});
         return;
     }
     for (const QString& line : lines.value())
@@ -182,12 +181,12 @@ void CorrectionScreen::tabelaQuestaoTri()
     const auto weights = correction::savedQuestionWeights(m_input.folder, m_input.projr, m_input.sheets,
                                                           m_switches->options().triDiscrimination);
     if (!weights) {
-        m_notifier.aviso(weights.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, weights.error(), Notice::ShortRead});
         return;
     }
     auto prepared = correction::prepareQuestionWeightReport(weights.value());
     if (!prepared) {
-        m_notifier.aviso(prepared.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, prepared.error(), Notice::ShortRead});
         return;
     }
     auto* preview =
@@ -201,7 +200,7 @@ void CorrectionScreen::fecha()
         return;
     if (m_runSecondCaption == Finished)
         if (Status stamped = correction::stampCorrection(m_module, m_input.projr); !stamped)
-            m_notifier.aviso(stamped.error(), notice::red, 3000);
+            m_notifier.aviso({Notice::Error, stamped.error(), Notice::ShortRead});
     emit closed();
 }
 

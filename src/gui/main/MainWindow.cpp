@@ -10,7 +10,7 @@
 #include "main/FloatingPanels.h"
 #include "main/InputConventions.h"
 #include "main/ProjectWorkspace.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/WidgetNotifier.h"
 #include "project/ProjectScreen.h"
 #include "startup/StartSequence.h"
@@ -169,7 +169,7 @@ void MainWindow::buildStartPanel()
     connect(m_codePanel, &ClientCodePanel::accepted, this, [this](const QString& code) {
         m_settings.setText(Settings::general(), QStringLiteral("codigo"), code);
         if (!m_settings.lastWrite())
-            m_notifier->aviso(m_settings.lastWrite().error(), notice::red, 3000);
+            m_notifier->aviso({Notice::Error, m_settings.lastWrite().error(), Notice::ShortRead});
         conectar();
     });
     connect(m_codePanel, &ClientCodePanel::closed, this, [this] { m_conectar->show(); });
@@ -290,6 +290,9 @@ void MainWindow::inicio()
     }
     m_started = true;
     m_sequence = std::make_unique<StartSequence>(m_settings, *m_notifier);
+    // Waiting for a server runs on this thread: serving events at each of its reports keeps the
+    // window painted and its notices shown.
+    m_sequence->setStatusReporter([](const QString&) { QCoreApplication::processEvents(); });
     m_codeLabel->setText(m_sequence->storedCodeText());
     showScreen(m_startPanel);
     m_focusSink->setFocus();
@@ -343,18 +346,20 @@ void MainWindow::maintenanceWord()
         return;
     if (word == keys.value().maintenanceWord(QStringLiteral("apagar")) && m_conventions) {
         m_conventions->setDeletionAllowed(!m_conventions->deletionAllowed());
-        m_notifier->aviso(m_conventions->deletionAllowed() ? QStringLiteral("apagar ligado")
-                                                           : QStringLiteral("apagar desligado"),
-                          notice::yellow, 2000);
+        m_notifier->aviso({Notice::ActionNeeded,
+                           m_conventions->deletionAllowed() ? QStringLiteral("apagar ligado")
+                                                            : QStringLiteral("apagar desligado"),
+                           Notice::Glance});
     } else if (word == keys.value().maintenanceWord(QStringLiteral("publicar"))) {
         m_publish->setVisible(!m_publish->isVisible());
     } else if (word == keys.value().maintenanceWord(QStringLiteral("lote"))) {
         m_batchMaintenance = !m_batchMaintenance;
         if (m_workspace)
             m_workspace->setBatchMaintenance(m_batchMaintenance);
-        m_notifier->aviso(m_batchMaintenance ? QStringLiteral("cópia de lote ligada")
-                                             : QStringLiteral("cópia de lote desligada"),
-                          notice::yellow, 2000);
+        m_notifier->aviso({Notice::ActionNeeded,
+                           m_batchMaintenance ? QStringLiteral("cópia de lote ligada")
+                                              : QStringLiteral("cópia de lote desligada"),
+                           Notice::Glance});
     }
 }
 
@@ -363,20 +368,20 @@ void MainWindow::publish()
     if (!m_sequence)
         return;
     if (const Status main = m_sequence->connectMain(); !main) {
-        m_notifier->aviso(main.error(), notice::red, 3000);
+        m_notifier->aviso({Notice::Error, main.error(), Notice::ShortRead});
         return;
     }
     const Status done = publishProgram(*m_sequence->dataModule(), version(),
                                        QCoreApplication::applicationFilePath(), *m_notifier);
     if (!done)
-        m_notifier->aviso(done.error(), notice::red, 3000);
+        m_notifier->aviso({Notice::Error, done.error(), Notice::ShortRead});
 }
 
 void MainWindow::openClients()
 {
     auto clients = m_sequence->clients();
     if (!clients) {
-        m_notifier->aviso(clients.error(), notice::red, 3000);
+        m_notifier->aviso({Notice::Error, clients.error(), Notice::ShortRead});
         return;
     }
     m_switcher->open(clients.value(), m_settings.text(Settings::general(), QStringLiteral("ultimocliente")));

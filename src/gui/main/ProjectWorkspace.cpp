@@ -8,7 +8,6 @@
 #include "config/Settings.h"
 #include "correction/CorrectionOpening.h"
 #include "correction/CorrectionScreen.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "printing/PrintPanel.h"
 #include "project/AnswerKeyScreen.h"
@@ -232,7 +231,7 @@ void ProjectWorkspace::openReadingModule()
         return;
     auto key = m_sequence.keys()->blobKey(QStringLiteral("report"));
     if (!key) {
-        m_notifier.aviso(key.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, key.error(), Notice::ShortRead});
         return;
     }
     reading::ModuleStart start = m_sheetManager->readingStart();
@@ -292,12 +291,14 @@ void ProjectWorkspace::closeCorrection()
 void ProjectWorkspace::openSectorisation()
 {
     if (m_openProject.projr.isEmpty() || !m_sheets || !m_rules) {
-        m_notifier.aviso(QStringLiteral("Não existe projeto associado. Use Novo"), notice::red, 3000);
+        m_notifier.aviso(
+            {Notice::Error, QStringLiteral("Não existe projeto associado. Use Novo"), Notice::ShortRead});
         return;
     }
     const int points = refreshPoints();
     if (points == 0) {
-        m_notifier.aviso(QStringLiteral("Defina gabaritos de folha antes de setorizar"), notice::red, 4000);
+        m_notifier.aviso(
+            {Notice::Error, QStringLiteral("Defina gabaritos de folha antes de setorizar"), Notice::Read});
         return;
     }
     const QString& mode = m_openProject.sectorisation;

@@ -1,7 +1,6 @@
 #include "notify/NoticeStrip.h"
 
 #include "notify/NoticeColours.h"
-#include "notify/NoticeEnd.h"
 #include "notify/WorkEndWatch.h"
 
 #include <QCoreApplication>
@@ -43,11 +42,11 @@ NoticeStrip::NoticeStrip(QWidget* mainWindow)
         mainWindow->installEventFilter(this);
 }
 
-void NoticeStrip::aviso(const QString& message, const QString& colour, int durationMs)
+void NoticeStrip::aviso(const Notice& notice)
 {
     placeAgainstMainWindow();
-    m_panel->setText(message);
-    const NoticeColours colours = noticeColours(colour);
+    m_panel->setText(notice.text);
+    const NoticeColours colours = noticeColours(noticeColourName(notice.kind));
 
     show();
     raise();
@@ -58,9 +57,9 @@ void NoticeStrip::aviso(const QString& message, const QString& colour, int durat
 
     m_hideTimer.stop();
     m_workEnd->disarm();
-    if (durationMs > 0)
+    if (const int durationMs = noticeMs(notice.span); durationMs > 0)
         m_hideTimer.start(durationMs);
-    else if (noticeEndsWithWork(colour, durationMs))
+    else if (notice.endsWithWork())
         m_workEnd->arm();
     // Long work runs on this thread: without this the text would only appear when it ends.
     QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notify/Notice.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -26,9 +28,9 @@ public:
 
     explicit NoticeStrip(QWidget* mainWindow);
 
-    // Replaces text and colours. A duration goes with the strip; durationMs 0 (or less) keeps an
-    // error until replaced or closed, and any other notice until the work that showed it ends.
-    void aviso(const QString& message, const QString& colour, int durationMs);
+    // Replaces text and colours. A timed notice goes with its time; one kept until replaced stays,
+    // if an error, until replaced or closed, and otherwise until the work that showed it ends.
+    void aviso(const Notice& notice);
 
     QLabel* panel() const { return m_panel; }
     QToolButton* closeButton() const { return m_close; }

@@ -20,4 +20,22 @@ void playTone(int frequencyHz, int durationMs)
     QCoreApplication::processEvents();
 }
 
+void playCue(Notice::Cue cue)
+{
+    switch (cue) {
+    case Notice::Attention:
+        playTone(1000, 100);
+        return;
+    case Notice::Reminder:
+        playTone(1000, 50);
+        return;
+    case Notice::Tick:
+        playTone(1000, 10);
+        return;
+    case Notice::Refused:
+        playTone(1400, 50);
+        return;
+    }
+}
+
 } // namespace corvela

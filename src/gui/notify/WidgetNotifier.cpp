@@ -1,5 +1,6 @@
 #include "notify/WidgetNotifier.h"
 
+#include "notify/NoticeColours.h"
 #include "notify/Tone.h"
 
 namespace corvela {
@@ -9,9 +10,9 @@ WidgetNotifier::WidgetNotifier(QWidget* mainWindow)
 {
 }
 
-void WidgetNotifier::aviso(const QString& message, const QString& colour, int durationMs)
+void WidgetNotifier::aviso(const Notice& notice)
 {
-    m_strip.aviso(message, colour, durationMs);
+    m_strip.aviso(notice);
 }
 
 void WidgetNotifier::avisoModal(const QString& message, const QString& caption)
@@ -24,9 +25,9 @@ bool WidgetNotifier::pergunta(const QString& question)
     return m_dialog.pergunta(question);
 }
 
-void WidgetNotifier::mTempo(const QString& message, const QString& caption, int durationMs)
+void WidgetNotifier::mTempo(const QString& message, const QString& caption, Notice::Span span)
 {
-    m_dialog.mTempo(message, caption, durationMs);
+    m_dialog.mTempo(message, caption, noticeMs(span));
 }
 
 void WidgetNotifier::tampa(bool show)
@@ -34,9 +35,9 @@ void WidgetNotifier::tampa(bool show)
     m_cover.tampa(show);
 }
 
-void WidgetNotifier::tone(int frequencyHz, int durationMs)
+void WidgetNotifier::cue(Notice::Cue cue)
 {
-    playTone(frequencyHz, durationMs);
+    playCue(cue);
 }
 
 } // namespace corvela

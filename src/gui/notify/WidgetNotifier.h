@@ -14,12 +14,12 @@ class WidgetNotifier : public Notifier
 public:
     explicit WidgetNotifier(QWidget* mainWindow);
 
-    void aviso(const QString& message, const QString& colour, int durationMs) override;
+    void aviso(const Notice& notice) override;
     void avisoModal(const QString& message, const QString& caption) override;
     bool pergunta(const QString& question) override;
-    void mTempo(const QString& message, const QString& caption, int durationMs) override;
+    void mTempo(const QString& message, const QString& caption, Notice::Span span) override;
     void tampa(bool show) override;
-    void tone(int frequencyHz, int durationMs) override;
+    void cue(Notice::Cue cue) override;
 
     NoticeStrip& strip() { return m_strip; }
     MessageDialog& dialog() { return m_dialog; }

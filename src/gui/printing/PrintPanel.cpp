@@ -4,7 +4,6 @@
 #include "data/DataModule.h"
 #include "forms/FormGeometry.h"
 #include "memtable/MemTable.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "printing/CompanionPrint.h"
 #include "printing/PrintRows.h"
@@ -263,14 +262,15 @@ void PrintPanel::selecionaFolhaImprime()
 
 void PrintPanel::carregaPapeis()
 {
-    m_notifier.aviso(QStringLiteral("Carregando modelos. Espere."), notice::blue, 0);
+    m_notifier.aviso(
+        {Notice::Progress, QStringLiteral("Carregando modelos. Espere."), Notice::UntilReplaced});
     auto forms = m_store.listForms(m_clientCode, m_sheetQuestions, !m_personalisedSwitch->isChecked(),
                                    m_roundSwitch->isChecked());
     m_forms = forms ? forms.value() : QList<templates::FormListing>();
     if (!forms)
-        m_notifier.aviso(forms.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, forms.error(), Notice::ShortRead});
     else
-        m_notifier.aviso(QStringLiteral("Carregando modelos. Espere."), notice::blue, 10);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("Carregando modelos. Espere."), Notice::Flash});
     {
         const QSignalBlocker quiet(m_formCombo);
         m_formCombo->clear();
@@ -288,12 +288,12 @@ void PrintPanel::comboPapelSelect()
     enablePrintButtons({});
     const QString name = m_formCombo->currentText();
     if (name.isEmpty()) {
-        m_notifier.aviso(QStringLiteral("escolha formulário"), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("escolha formulário"), Notice::Glance});
         return;
     }
     auto info = m_store.formInfo(name);
     if (!info || !info.value()) {
-        m_notifier.aviso(info ? kMissingForm : info.error(), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, info ? kMissingForm : info.error(), Notice::Glance});
         return;
     }
     templates::FormInfo form = *info.value();
@@ -357,7 +357,8 @@ void PrintPanel::saveHeadMessage()
     QSaveFile file(headMessagePath());
     if (!file.open(QIODevice::WriteOnly) || file.write(m_headMessage->toPlainText().toUtf8()) < 0 ||
         !file.commit())
-        m_notifier.aviso(QStringLiteral("não grava ") + headMessagePath(), notice::red, 3000);
+        m_notifier.aviso(
+            {Notice::Error, QStringLiteral("não grava ") + headMessagePath(), Notice::ShortRead});
 }
 
 void PrintPanel::secretTyped(const QString& text)
@@ -370,16 +371,16 @@ void PrintPanel::secretTyped(const QString& text)
 
 std::optional<report::ReportLayout> PrintPanel::fetchLayout(const QString& owner, const QString& family,
                                                             const QString& name, const QString& missing,
-                                                            int missingMs)
+                                                            Notice::Span missingSpan)
 {
     auto json = m_store.pegaRelaWeb(owner, family, name);
     if (!json) {
-        m_notifier.aviso(missing, notice::red, missingMs);
+        m_notifier.aviso({Notice::Error, missing, missingSpan});
         return std::nullopt;
     }
     auto layout = report::parseLayout(json.value());
     if (!layout) {
-        m_notifier.aviso(kBadForm, notice::red, 2000);
+        m_notifier.aviso({Notice::Error, kBadForm, Notice::Glance});
         return std::nullopt;
     }
     return layout.value();
@@ -388,10 +389,10 @@ std::optional<report::ReportLayout> PrintPanel::fetchLayout(const QString& owner
 void PrintPanel::imprime(forms::PrintKind kind)
 {
     if (!m_form) {
-        m_notifier.aviso(kNoForm, notice::red, 3000);
+        m_notifier.aviso({Notice::Error, kNoForm, Notice::ShortRead});
         return;
     }
-    auto layout = fetchLayout(m_form->cod, m_form->caso, m_form->nome, kMissingForm, 2000);
+    auto layout = fetchLayout(m_form->cod, m_form->caso, m_form->nome, kMissingForm, Notice::Glance);
     if (!layout)
         return;
 
@@ -418,7 +419,7 @@ void PrintPanel::imprime(forms::PrintKind kind)
     if (!prepared) {
         // An empty error is the operator's "no" to a large print.
         if (!prepared.error().isEmpty())
-            m_notifier.aviso(prepared.error(), notice::red, 3000);
+            m_notifier.aviso({Notice::Error, prepared.error(), Notice::ShortRead});
         return;
     }
     printing::SheetPrint& print = prepared.value();
@@ -449,7 +450,7 @@ void PrintPanel::imprime(forms::PrintKind kind)
 void PrintPanel::filipeta(bool withRoster)
 {
     const printing::CompanionTemplate source = printing::CompanionPrint::nameTicketTemplate();
-    auto layout = fetchLayout(source.owner, source.family, source.name, kMissingCompanion, 3000);
+    auto layout = fetchLayout(source.owner, source.family, source.name, kMissingCompanion, Notice::ShortRead);
     if (!layout)
         return;
     const QString sheetName = hasProject() ? m_cursor.sheets()->currentName() : QString();
@@ -462,15 +463,17 @@ void PrintPanel::lista(bool withPhoto)
 {
     const bool personalised = m_personalisedSwitch->isChecked();
     if (withPhoto && !m_enrolment) {
-        m_notifier.aviso(QStringLiteral("Lista apenas para Velmaro com Foto."), notice::red, 3000);
+        m_notifier.aviso(
+            {Notice::Error, QStringLiteral("Lista apenas para Velmaro com Foto."), Notice::ShortRead});
         return;
     }
     if (withPhoto && !personalised) {
-        m_notifier.aviso(QStringLiteral("apenas para imprime com cadastro."), notice::red, 3000);
+        m_notifier.aviso(
+            {Notice::Error, QStringLiteral("apenas para imprime com cadastro."), Notice::ShortRead});
         return;
     }
     const printing::CompanionTemplate source = printing::CompanionPrint::attendanceTemplate(withPhoto);
-    auto layout = fetchLayout(source.owner, source.family, source.name, kMissingCompanion, 3000);
+    auto layout = fetchLayout(source.owner, source.family, source.name, kMissingCompanion, Notice::ShortRead);
     if (!layout)
         return;
     const QString project = m_project ? m_project->proj : QString();
@@ -504,8 +507,8 @@ void PrintPanel::prepareAndShow(const report::ReportLayout& layout, const report
     auto prepared = report::prepareReport(layout, sources, callbacks, &stop);
     progress.hide();
     if (!prepared) {
-        m_notifier.aviso(stop ? QStringLiteral("impressão interrompida") : prepared.error(), notice::red,
-                         3000);
+        m_notifier.aviso({Notice::Error, stop ? QStringLiteral("impressão interrompida") : prepared.error(),
+                          Notice::ShortRead});
         return;
     }
     m_lastPrepared = prepared.value();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/SheetPayload.h"
+#include "notify/Notice.h"
 #include "project/ProjectContext.h"
 #include "report/PreparedReport.h"
 #include "report/ReportData.h"
@@ -84,7 +85,7 @@ private:
     const MemTable* rosterRows() const;
     std::optional<report::ReportLayout> fetchLayout(const QString& owner, const QString& family,
                                                     const QString& name, const QString& missing,
-                                                    int missingMs);
+                                                    Notice::Span missingSpan);
     // Prepares with progress the operator can stop, and shows the result in the preview.
     void prepareAndShow(const report::ReportLayout& layout, const report::DataSources& sources,
                         report::ReportCallbacks callbacks, const QString& title);

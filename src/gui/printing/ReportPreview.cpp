@@ -1,6 +1,5 @@
 #include "printing/ReportPreview.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "report/PageRenderer.h"
 #include "report/ReportExport.h"
@@ -114,7 +113,7 @@ void ReportPreview::render()
     const Status drawn = report::renderPage(painter, m_prepared, m_page);
     painter.end();
     if (!drawn)
-        m_notifier.aviso(drawn.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, drawn.error(), Notice::ShortRead});
     m_view->setPixmap(QPixmap::fromImage(image));
 }
 
@@ -137,12 +136,12 @@ void ReportPreview::imprime()
     for (int page = first; page <= last; ++page) {
         printer.setPageLayout(printerPage(m_prepared.page(page).size));
         if (page == first ? !painter.begin(&printer) : !printer.newPage()) {
-            m_notifier.aviso(QStringLiteral("impressora não responde"), notice::red, 3000);
+            m_notifier.aviso({Notice::Error, QStringLiteral("impressora não responde"), Notice::ShortRead});
             return;
         }
         const Status drawn = report::renderPage(painter, m_prepared, page);
         if (!drawn) {
-            m_notifier.aviso(drawn.error(), notice::red, 3000);
+            m_notifier.aviso({Notice::Error, drawn.error(), Notice::ShortRead});
             return;
         }
     }
@@ -159,9 +158,9 @@ void ReportPreview::salvaPdf(const QString& path)
         return;
     const Status written = report::writePdf(m_prepared, file, m_title);
     if (!written)
-        m_notifier.aviso(written.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, written.error(), Notice::ShortRead});
     else
-        m_notifier.aviso(QStringLiteral("PDF gravado: ") + file, notice::green, 3000);
+        m_notifier.aviso({Notice::Done, QStringLiteral("PDF gravado: ") + file, Notice::ShortRead});
 }
 
 } // namespace corvela

@@ -1,6 +1,5 @@
 #include "project/CatalogueScreen.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/Catalogue.h"
 #include "project/CatalogueDelegate.h"
@@ -344,7 +343,7 @@ void CatalogueScreen::fillYears()
         report(filled.error());
         return;
     }
-    m_notifier.aviso(QStringLiteral("pronto...ano colocado"), notice::green, 3000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("pronto...ano colocado"), Notice::ShortRead});
     reload();
 }
 
@@ -355,7 +354,7 @@ void CatalogueScreen::countCards()
         report(counted.error());
         return;
     }
-    m_notifier.aviso(QStringLiteral("pronto !!!!"), notice::green, 3000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("pronto !!!!"), Notice::ShortRead});
     reload();
 }
 
@@ -448,7 +447,7 @@ void CatalogueScreen::fecha()
 
 void CatalogueScreen::report(const QString& error)
 {
-    m_notifier.aviso(error, notice::red, 3000);
+    m_notifier.aviso({Notice::Error, error, Notice::ShortRead});
 }
 
 } // namespace corvela

@@ -1,6 +1,5 @@
 #include "project/ProjectEditor.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/Catalogue.h"
 #include "project/ProjectNames.h"
@@ -135,7 +134,7 @@ void ProjectEditor::cutGroup(const QString& text)
     if (text.size() <= MaxGroup)
         return;
     m_group->setText(text.left(MaxGroup));
-    m_notifier.aviso(QStringLiteral("máximo 10 caracteres"), notice::red, 3000);
+    m_notifier.aviso({Notice::Error, QStringLiteral("máximo 10 caracteres"), Notice::ShortRead});
 }
 
 void ProjectEditor::grava()

@@ -1,7 +1,6 @@
 #include "project/ProjectScreen.h"
 
 #include "correction/StudentResults.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/Catalogue.h"
 #include "project/CatalogueScreen.h"
@@ -139,7 +138,7 @@ void ProjectScreen::refreshResults()
         correction::readStudentResults(QStringLiteral("resultadosProjeto"), m_open->folder, m_open->projr);
     if (!results) {
         m_results->clear();
-        m_notifier.aviso(results.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, results.error(), Notice::ShortRead});
         return;
     }
     m_results->showResults(std::move(results).value());

@@ -1,6 +1,6 @@
 #include "reading/ModuleNotice.h"
 
-#include "notify/NoticeEnd.h"
+#include "notify/NoticeColours.h"
 #include "notify/WorkEndWatch.h"
 
 #include <QCoreApplication>
@@ -48,16 +48,16 @@ std::pair<QColor, QColor> ModuleNotice::coloursOf(const QString& name)
     return {QColor(21, 138, 255), Qt::white};
 }
 
-void ModuleNotice::showNotice(const QString& message, const QString& colour, int durationMs)
+void ModuleNotice::showNotice(const Notice& notice)
 {
     m_timer.stop();
     m_workEnd->disarm();
-    setText(message);
-    const auto [background, text] = coloursOf(colour);
+    setText(notice.text);
+    const auto [background, text] = coloursOf(noticeColourName(notice.kind));
     paint(background, text);
-    if (durationMs > 0)
+    if (const int durationMs = noticeMs(notice.span); durationMs > 0)
         m_timer.start(durationMs);
-    else if (noticeEndsWithWork(colour, durationMs))
+    else if (notice.endsWithWork())
         m_workEnd->arm();
     // The notice must be seen even when the module is in the middle of a long step.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -21,9 +21,9 @@ public:
 
     explicit ModuleNotice(QWidget* parent = nullptr);
 
-    // A duration of 0 keeps an error until the next notice, and any other notice until the work
-    // that showed it ends.
-    void showNotice(const QString& message, const QString& colour, int durationMs);
+    // A notice kept until replaced stays, if an error, until the next notice, and otherwise until
+    // the work that showed it ends.
+    void showNotice(const Notice& notice);
     QColor background() const { return m_background; }
     QColor textColour() const { return m_text; }
 
@@ -48,21 +48,18 @@ class ModuleNotifier : public Notifier
 public:
     ModuleNotifier(ModuleNotice& notice, Notifier& program) : m_notice(notice), m_program(program) {}
 
-    void aviso(const QString& message, const QString& colour, int durationMs) override
-    {
-        m_notice.showNotice(message, colour, durationMs);
-    }
+    void aviso(const Notice& notice) override { m_notice.showNotice(notice); }
     void avisoModal(const QString& message, const QString& caption) override
     {
         m_program.avisoModal(message, caption);
     }
     bool pergunta(const QString& question) override { return m_program.pergunta(question); }
-    void mTempo(const QString& message, const QString& caption, int durationMs) override
+    void mTempo(const QString& message, const QString& caption, Notice::Span span) override
     {
-        m_program.mTempo(message, caption, durationMs);
+        m_program.mTempo(message, caption, span);
     }
     void tampa(bool show) override { m_program.tampa(show); }
-    void tone(int frequencyHz, int durationMs) override { m_program.tone(frequencyHz, durationMs); }
+    void cue(Notice::Cue cue) override { m_program.cue(cue); }
 
 private:
     ModuleNotice& m_notice;

@@ -361,7 +361,7 @@ void ReadingModule::start()
         return;
     m_started = true;
     if (const Status started = m_session->start(); !started)
-        m_notice->showNotice(started.error(), QStringLiteral("vermelho"), 0);
+        m_notice->showNotice({Notice::Error, started.error(), Notice::UntilReplaced});
     const QSignalBlocker blocker(m_all);
     m_all->setChecked(m_session->onlyUnprocessed());
     m_all->setText(m_session->onlyUnprocessed() ? QStringLiteral("não processadas")
@@ -413,7 +413,8 @@ void ReadingModule::extractPdf()
 void ReadingModule::testPhoneImage(const QByteArray& jpeg)
 {
     takeAdjustments();
-    (void)m_session->testImage(jpeg);
+    if (const auto tested = m_session->testImage(jpeg); !tested)
+        m_notifier->aviso({Notice::Error, tested.error(), Notice::ShortRead});
     m_review->setSaveEnabled(false);
     emit sheetChanged();
 }

@@ -1,6 +1,5 @@
 #include "roster/ImportListPanel.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/import/ImportOptions.h"
 
@@ -75,7 +74,7 @@ void ImportListPanel::verifica()
 {
     auto checked = roster::checkList(m_module, m_target.table, m_list->toPlainText());
     if (!checked) {
-        m_notifier.aviso(checked.error(), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, checked.error(), Notice::Glance});
         return;
     }
     QStringList texts;
@@ -111,13 +110,13 @@ void ImportListPanel::importa()
         return;
     const roster::ListFields fields{m_fr->text(), m_gr->text(), m_sl->text(), m_course->text()};
     if (const Status valid = roster::checkListFields(fields); !valid) {
-        m_notifier.aviso(valid.error(), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, valid.error(), Notice::Glance});
         return;
     }
     const bool cpfToNgi = roster::importOptions(m_settings).cpfToNgi;
     auto added = roster::importList(m_module, m_target, *m_checked, fields, cpfToNgi);
     if (!added) {
-        m_notifier.aviso(added.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, added.error(), Notice::ShortRead});
         return;
     }
     const QStringList left = m_checked->leftAfterImport();

@@ -1,6 +1,5 @@
 #include "roster/ImportNumbersPanel.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/import/Guests.h"
 #include "roster/import/NextNumber.h"
@@ -76,7 +75,8 @@ void ImportNumbersPanel::copyNumber()
         return;
     }
     QApplication::clipboard()->setText(next);
-    m_notifier.aviso(QStringLiteral("copiou na ") + next + QStringLiteral(" clipboard "), notice::blue, 2000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("copiou na ") + next + QStringLiteral(" clipboard "),
+                      Notice::Glance});
 }
 
 void ImportNumbersPanel::copyNgi()
@@ -84,8 +84,9 @@ void ImportNumbersPanel::copyNgi()
     if (m_nextNgi.isEmpty())
         return;
     QApplication::clipboard()->setText(m_nextNgi);
-    m_notifier.aviso(QStringLiteral("copiou ngi ") + m_nextNgi + QStringLiteral(" clipboard "), notice::blue,
-                     2000);
+    m_notifier.aviso({Notice::Progress,
+                      QStringLiteral("copiou ngi ") + m_nextNgi + QStringLiteral(" clipboard "),
+                      Notice::Glance});
 }
 
 void ImportNumbersPanel::addGuests()
@@ -101,7 +102,7 @@ void ImportNumbersPanel::addGuests()
         return;
     }
     if (!m_notifier.pergunta(roster::guestQuestion(count.value()))) {
-        m_notifier.aviso(QStringLiteral("abandona operação"), notice::blue, 2000);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("abandona operação"), Notice::Glance});
         return;
     }
     auto added = roster::addGuests(m_module, m_target, count.value());

@@ -1,7 +1,6 @@
 #include "roster/ImportTab.h"
 
 #include "data/SqlNames.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/ColumnMapDialog.h"
 #include "roster/ImportListPanel.h"
@@ -186,7 +185,7 @@ void ImportTab::cycleKey()
 void ImportTab::abreXls()
 {
     if (const Status allowed = roster::checkImportOptions(m_options); !allowed) {
-        m_notifier.aviso(allowed.error(), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, allowed.error(), Notice::Glance});
         return;
     }
     const QString path = m_chooseFile ? m_chooseFile() : QString();
@@ -195,7 +194,7 @@ void ImportTab::abreXls()
     clearPreview();
     auto sheet = spreadsheet::readSpreadsheet(path);
     if (!sheet) {
-        m_notifier.aviso(sheet.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, sheet.error(), Notice::ShortRead});
         return;
     }
     m_options.chosenColumns.clear();
@@ -212,7 +211,7 @@ void ImportTab::abreXls()
     };
     auto preview = roster::previewImport(m_module, m_target, sheet.value(), m_options, reading);
     if (!preview) {
-        m_notifier.aviso(preview.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, preview.error(), Notice::ShortRead});
         return;
     }
     showPreview(preview.value());
@@ -244,7 +243,7 @@ bool ImportTab::chooseColumns(const QStringList& header)
     }
     if (found.has(key))
         return true;
-    m_notifier.aviso(problem, notice::red, 3000);
+    m_notifier.aviso({Notice::Error, problem, Notice::ShortRead});
     return false;
 }
 
@@ -285,12 +284,12 @@ void ImportTab::clearPreview()
 void ImportTab::filterBy(QPushButton* label, const std::function<void()>& narrow)
 {
     if (!m_preview) {
-        m_notifier.aviso(QStringLiteral("Abra planilha primeiro"), notice::blue, 2000);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("Abra planilha primeiro"), Notice::Glance});
         return;
     }
     // "novos 0" and the like: nothing to narrow to.
     if (label != m_showAll && label->text().endsWith(QStringLiteral(" 0"))) {
-        m_notifier.aviso(QStringLiteral("não existe ") + label->text(), notice::blue, 2000);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("não existe ") + label->text(), Notice::Glance});
         return;
     }
     narrow();
@@ -316,7 +315,7 @@ void ImportTab::importa()
 {
     if (!m_preview)
         return;
-    m_notifier.aviso(QStringLiteral("atualizando servidor"), notice::blue, 0);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("atualizando servidor"), Notice::UntilReplaced});
     m_stopRequested = false;
     m_confirm->setEnabled(false);
     setBusy(true);
@@ -330,15 +329,15 @@ void ImportTab::importa()
     setBusy(false);
     if (!outcome) {
         m_confirm->setEnabled(true);
-        m_notifier.aviso(outcome.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, outcome.error(), Notice::ShortRead});
         return;
     }
     clearPreview();
     const QString remaining = roster::remainingNotice(outcome.value());
     if (remaining.isEmpty())
-        m_notifier.aviso(QStringLiteral("atualizando servidor"), notice::green, 3000);
+        m_notifier.aviso({Notice::Done, QStringLiteral("atualizando servidor"), Notice::ShortRead});
     else
-        m_notifier.aviso(remaining, notice::red, 3000);
+        m_notifier.aviso({Notice::Error, remaining, Notice::ShortRead});
     m_numbers->refresh();
     m_notifier.avisoModal(QStringLiteral("... IMPORTAÇÃO CONCLUIDA ..."), QStringLiteral("AVISO"));
     emit imported();

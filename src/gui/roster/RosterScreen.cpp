@@ -3,7 +3,6 @@
 #include "config/Folders.h"
 #include "config/Settings.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/CatalogueDelegate.h"
 #include "roster/DigitCount.h"
@@ -474,16 +473,17 @@ void RosterScreen::loadCombos()
 {
     if (m_view->table().isEmpty())
         return;
-    m_notifier.aviso(QStringLiteral("Carregando Combos de filtro"), notice::blue, 0);
+    m_notifier.aviso(
+        {Notice::Progress, QStringLiteral("Carregando Combos de filtro"), Notice::UntilReplaced});
     for (const QString& field : roster::comboFields()) {
         auto values = roster::comboValues(m_module, m_view->table(), field);
         if (!values) {
-            m_notifier.aviso(values.error(), notice::red, 3000);
+            m_notifier.aviso({Notice::Error, values.error(), Notice::ShortRead});
             return;
         }
         m_combos->setValues(field, values.value());
     }
-    m_notifier.aviso(QStringLiteral("Pronto. Combos de filtro carregados"), notice::green, 2000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("Pronto. Combos de filtro carregados"), Notice::Glance});
 }
 
 void RosterScreen::comboChosen()
@@ -543,8 +543,11 @@ void RosterScreen::exporta()
         return;
     const QString path = m_chooseFile(FileAction::Export, m_clientFolder,
                                       roster::proposedExportName(QString(), m_view->table()));
-    if (!path.isEmpty())
-        (void)roster::exportShown(*m_view, m_notifier, spreadsheet::writeXlsx, path);
+    if (path.isEmpty())
+        return;
+    const auto file = roster::exportShown(*m_view, m_notifier, spreadsheet::writeXlsx, path);
+    if (!file)
+        m_notifier.aviso({Notice::Error, file.error(), Notice::ShortRead});
 }
 
 } // namespace corvela

@@ -1,6 +1,5 @@
 #include "roster/UnitsPanel.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "roster/UnitsTable.h"
 
@@ -28,7 +27,7 @@ UnitsPanel::UnitsPanel(data::DataModule& module, Notifier& notifier, QWidget* pa
     column->addWidget(m_refresh, 0, Qt::AlignLeft);
     connect(m_refresh, &QPushButton::clicked, this, [this] {
         mostra();
-        m_notifier.tone(1000, 100);
+        m_notifier.cue(Notice::Attention);
     });
 }
 
@@ -36,7 +35,7 @@ bool UnitsPanel::mostra()
 {
     auto units = roster::abreUnidades(m_module);
     if (!units) {
-        m_notifier.aviso(units.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, units.error(), Notice::ShortRead});
         return false;
     }
     m_grid->setRowCount(int(units.value().size()));

@@ -100,8 +100,9 @@ VerifyPanel::VerifyPanel(data::DataModule& module, Settings& settings, Notifier&
     connect(m_anonymise, &QPushButton::clicked, this, &VerifyPanel::distorce);
 }
 
-QColor VerifyPanel::lineColour(const QString& colourName)
+QColor VerifyPanel::lineColour(Notice::Kind kind)
 {
+    const QString colourName = noticeColourName(kind);
     // The strip's own colours are meant for its background; on the white box yellow is drawn darker
     // so the line can be read.
     if (colourName.compare(notice::green, Qt::CaseInsensitive) == 0)
@@ -116,7 +117,7 @@ QColor VerifyPanel::lineColour(const QString& colourName)
 void VerifyPanel::writeLine(const roster::ReportLine& line)
 {
     QTextCharFormat format;
-    format.setForeground(lineColour(line.colour));
+    format.setForeground(lineColour(line.kind));
     QTextCursor cursor(m_box->document());
     cursor.movePosition(QTextCursor::End);
     if (!m_box->document()->isEmpty())
@@ -128,7 +129,7 @@ void VerifyPanel::runCheck(const std::function<Result<roster::CheckReport>()>& c
 {
     auto report = check();
     if (!report) {
-        m_notifier.aviso(report.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, report.error(), Notice::ShortRead});
         return;
     }
     for (const roster::ReportLine& line : report.value().lines)
@@ -160,7 +161,7 @@ void VerifyPanel::arrumaNgi()
     bool announced = false;
     const auto progress = [this, &announced](int done, int total) {
         if (!announced) {
-            writeLine({roster::ngiRepairNotice(total), notice::yellow});
+            writeLine({roster::ngiRepairNotice(total), Notice::ActionNeeded});
             announced = true;
         }
         if (done > 0)
@@ -172,15 +173,15 @@ void VerifyPanel::arrumaNgi()
     setBusy(false);
     if (!repaired) {
         m_repairNgi->setEnabled(true);
-        m_notifier.aviso(repaired.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, repaired.error(), Notice::ShortRead});
         return;
     }
     if (repaired.value() == 0) {
         if (!announced)
-            writeLine({roster::ngiRepairNotice(0), notice::yellow});
+            writeLine({roster::ngiRepairNotice(0), Notice::ActionNeeded});
         return;
     }
-    writeLine({QStringLiteral("ngi recuperado "), notice::green});
+    writeLine({QStringLiteral("ngi recuperado "), Notice::Done});
     m_repairNgi->setEnabled(false);
     emit rosterChanged();
 }
@@ -193,14 +194,15 @@ void VerifyPanel::runNameTool(const QString& question,
     m_stopRequested = false;
     setBusy(true);
     auto changed = tool([this](int done, int total) {
-        m_notifier.aviso(QString::number(done) + u'/' + QString::number(total), notice::blue, 0);
+        m_notifier.aviso(
+            {Notice::Progress, QString::number(done) + u'/' + QString::number(total), Notice::UntilReplaced});
     });
     setBusy(false);
     if (!changed) {
-        m_notifier.aviso(changed.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, changed.error(), Notice::ShortRead});
         return;
     }
-    m_notifier.aviso(QStringLiteral("pronto"), notice::green, 3000);
+    m_notifier.aviso({Notice::Done, QStringLiteral("pronto"), Notice::ShortRead});
     emit rosterChanged();
 }
 
@@ -210,10 +212,11 @@ void VerifyPanel::distorce()
     if (!m_notifier.pergunta(QStringLiteral("DISTORCE nomes do cadastro?")))
         return;
     auto changed = roster::anonymiseRoster(m_module, m_target.table, [this](int done, int total) {
-        m_notifier.aviso(QString::number(done) + u'/' + QString::number(total), notice::blue, 0);
+        m_notifier.aviso(
+            {Notice::Progress, QString::number(done) + u'/' + QString::number(total), Notice::UntilReplaced});
     });
     if (!changed) {
-        m_notifier.aviso(changed.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, changed.error(), Notice::ShortRead});
         return;
     }
     m_anonymise->setVisible(false);

@@ -35,7 +35,7 @@ public:
     void setCountLabel(const QString& text) { m_countLabel = text; }
 
     // The colour a report line is written in, for its colour name.
-    static QColor lineColour(const QString& colourName);
+    static QColor lineColour(Notice::Kind kind);
 
     QTextEdit* messageBox() const { return m_box; }
     QPushButton* cpfButton() const { return m_cpf; }

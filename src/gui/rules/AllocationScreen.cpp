@@ -3,7 +3,6 @@
 #include "common/WinColour.h"
 #include "config/Settings.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/ProjectNames.h"
 #include "project/SheetCursor.h"
@@ -185,7 +184,7 @@ void AllocationScreen::showSheet()
     }
     auto loaded = rules::carregaAloca(m_sheets, rules::AllocationPurpose::Load, m_letter);
     if (!loaded)
-        m_notifier.aviso(loaded.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, loaded.error(), Notice::ShortRead});
     m_allocation = loaded ? std::move(loaded).value() : rules::allocationTableLayout();
     m_canvas->setAllocation(&m_allocation);
     m_grava->setEnabled(false);

@@ -1,7 +1,6 @@
 #include "rules/RuleEditorScreen.h"
 
 #include "common/WinColour.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "project/SheetSet.h"
 #include "rules/EssaySwitch.h"
@@ -146,9 +145,8 @@ RuleEditorScreen::RuleEditorScreen(rules::RuleStore& store, project::SheetSet& s
     layout->setColumnStretch(0, 1);
 
     connect(m_model, &RuleGridModel::changed, this, &RuleEditorScreen::markChanged);
-    connect(m_model, &RuleGridModel::refused, this, [this](const rules::StripNotice& notice) {
-        m_notifier.aviso(notice.message, notice.colour, notice.durationMs);
-    });
+    connect(m_model, &RuleGridModel::refused, this,
+            [this](const Notice& notice) { m_notifier.aviso(notice); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, &RuleEditorScreen::showCurrent);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &RuleEditorScreen::showCurrent);
@@ -402,7 +400,7 @@ void RuleEditorScreen::calcula()
 {
     const int points = rules::calculaPontos(m_copy);
     m_points->setText(QString::number(points));
-    m_notifier.aviso(rules::pointsNotice(points), notice::green, 3000);
+    m_notifier.aviso({Notice::Done, rules::pointsNotice(points), Notice::ShortRead});
 }
 
 void RuleEditorScreen::grava()
@@ -422,7 +420,7 @@ void RuleEditorScreen::salva()
 {
     auto folder = rules::ruleFolder(m_clientCode);
     if (!folder) {
-        m_notifier.aviso(folder.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, folder.error(), Notice::ShortRead});
         return;
     }
     const QString path = m_chooseFile(FileAction::Save, folder.value(),
@@ -431,14 +429,14 @@ void RuleEditorScreen::salva()
         return;
     const Status written = rules::saveRuleFile(m_copy, path);
     if (!written)
-        m_notifier.aviso(written.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, written.error(), Notice::ShortRead});
 }
 
 void RuleEditorScreen::abreArquivo()
 {
     auto folder = rules::ruleFolder(m_clientCode);
     if (!folder) {
-        m_notifier.aviso(folder.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, folder.error(), Notice::ShortRead});
         return;
     }
     const QString path = m_chooseFile(FileAction::Open, folder.value(), {});
@@ -446,7 +444,7 @@ void RuleEditorScreen::abreArquivo()
         return;
     auto loaded = rules::loadRuleFile(path);
     if (!loaded) {
-        m_notifier.aviso(loaded.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, loaded.error(), Notice::ShortRead});
         return;
     }
     m_copy = std::move(loaded).value();
@@ -459,7 +457,7 @@ void RuleEditorScreen::importaKelum()
 {
     auto folder = rules::ruleFolder(m_clientCode);
     if (!folder) {
-        m_notifier.aviso(folder.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, folder.error(), Notice::ShortRead});
         return;
     }
     const QString path = m_chooseFile(FileAction::ImportKelum, folder.value(), {});
@@ -467,7 +465,7 @@ void RuleEditorScreen::importaKelum()
         return;
     auto imported = rules::importKelum(path);
     if (!imported) {
-        m_notifier.aviso(imported.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, imported.error(), Notice::ShortRead});
         return;
     }
     m_note->showLines(imported.value().keys);
@@ -487,7 +485,8 @@ void RuleEditorScreen::modelo(rules::RuleModel model)
 
 void RuleEditorScreen::updated(const QString& path)
 {
-    m_notifier.aviso(QStringLiteral("atualizou:") + QFileInfo(path).fileName(), amber, 3000);
+    m_notifier.aviso(
+        {Notice::Note, QStringLiteral("atualizou:") + QFileInfo(path).fileName(), Notice::ShortRead});
 }
 
 } // namespace corvela

@@ -2,7 +2,6 @@
 
 #include "common/WinColour.h"
 #include "memtable/MemTable.h"
-#include "notify/NoticeColours.h"
 #include "rules/ResultColumnClash.h"
 #include "rules/RuleFields.h"
 
@@ -202,7 +201,7 @@ bool RuleGridModel::setCode(int row, const QString& code)
         if (other != row)
             others.append(m_table->text(other, rule_field::code).trimmed());
     if (const QString clash = rules::resultColumnClash(code.trimmed(), others); !clash.isEmpty()) {
-        emit refused({clash, notice::red, 4000});
+        emit refused({Notice::Error, clash, Notice::Read});
         return false;
     }
     return store(index(row, Code), code);

@@ -55,7 +55,7 @@ public:
 signals:
     void changed();
     // A typed level or code was refused; the screen shows the notice.
-    void refused(const rules::StripNotice& notice);
+    void refused(const Notice& notice);
 
 private:
     bool setLevel(int row, const QString& typed);

@@ -437,7 +437,7 @@ void SubjectsScreen::focusMoved(QWidget* old, QWidget* now)
     // A cue that the panel still holds an unsaved form when the operator clicks elsewhere.
     const bool left = old && m_panel->isVisible() && m_panel->isAncestorOf(old);
     if (left && !(now && m_panel->isAncestorOf(now)))
-        m_notifier.tone(1000, 50);
+        m_notifier.cue(Notice::Reminder);
 }
 
 } // namespace corvela

@@ -3,7 +3,7 @@
 #include "correction/CorrectionRun.h"
 #include "correction/ResultTables.h"
 #include "memtable/MemTableImage.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "support/CorrectionFixture.h"
 
 #include <QSqlQuery>
@@ -112,7 +112,7 @@ void TestCaseReading::listsOfTheWholeExam()
         QCOMPARE(whole.cs, QStringLiteral("Ar"));
 
         const CaseOutcome outcome = readCase(db.value(), kReference, whole);
-        QVERIFY2(outcome.reading, qPrintable(outcome.refusal.message));
+        QVERIFY2(outcome.reading, qPrintable(outcome.refusal.text));
         const CaseReading& reading = *outcome.reading;
         QCOMPARE(reading.label, QStringLiteral("Área    ta=3"));
         QCOMPARE(reading.report.rowCount(), 1);
@@ -150,15 +150,15 @@ void TestCaseReading::refusals_data()
     QTest::addColumn<QStringList>("casos");
     QTest::addColumn<QByteArray>("materias");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("duration");
+    QTest::addColumn<Notice::Span>("span");
 
     QTest::newRow("no row") << QStringList{"Prova_1U2"} << oneSubject()
-                            << QStringLiteral("Não localiza relatório:Prova_1U1") << 3000;
+                            << QStringLiteral("Não localiza relatório:Prova_1U1") << Notice::ShortRead;
     QTest::newRow("two rows") << QStringList{"Prova_1U1", "Prova_1U1"} << oneSubject()
-                              << QStringLiteral("Não localiza relatório:Prova_1U1") << 3000;
+                              << QStringLiteral("Não localiza relatório:Prova_1U1") << Notice::ShortRead;
     QTest::newRow("empty subject list")
         << QStringList{"Prova_1U1"} << memtable_image::write(subjectListLayout())
-        << QStringLiteral("Não existe relatório") << 2000;
+        << QStringLiteral("Não existe relatório") << Notice::Glance;
 }
 
 void TestCaseReading::refusals()
@@ -172,9 +172,9 @@ void TestCaseReading::refusals()
     const CaseChoice unit{QStringLiteral("Fr"), QStringLiteral("U1"), {}, {}, 4, QStringLiteral("Prova_1U1")};
     const CaseOutcome outcome = readCase(reports.db(), kReference, unit);
     QVERIFY(!outcome.reading);
-    QTEST(outcome.refusal.message, "message");
-    QCOMPARE(outcome.refusal.colour, notice::red);
-    QTEST(outcome.refusal.durationMs, "duration");
+    QTEST(outcome.refusal.text, "message");
+    QCOMPARE(outcome.refusal.kind, Notice::Error);
+    QTEST(outcome.refusal.span, "span");
 }
 
 QTEST_GUILESS_MAIN(TestCaseReading)

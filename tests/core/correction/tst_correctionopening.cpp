@@ -7,7 +7,7 @@
 #include "correction/opening/BatchVerify.h"
 #include "correction/opening/CorrectionStamp.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "project/BookletTable.h"
 #include "project/Catalogue.h"
@@ -188,22 +188,26 @@ void TestCorrectionOpening::refusesAtTheFirstFailingCheck_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("durationMs");
+    QTest::addColumn<Notice::Span>("span");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("data connection") << int(NoConnection) << "sem conexão dados" << 3000 << QString();
-    QTest::newRow("no project") << int(NoProject) << "Não existe projeto associado. Use Novo" << 3000
-                                << QString();
-    QTest::newRow("no points") << int(NoPoints) << "Defina gabaritos de folha antes de corrigir" << 4000
-                               << QString();
-    QTest::newRow("batch structure") << int(BatchMismatch) << "problema na abertura do lote" << 0 << kBatch;
-    QTest::newRow("empty batch") << int(EmptyBatch) << "Lote esta vazio" << 5000 << QString();
+    QTest::newRow("data connection") << int(NoConnection) << "sem conexão dados" << Notice::ShortRead
+                                     << QString();
+    QTest::newRow("no project") << int(NoProject) << "Não existe projeto associado. Use Novo"
+                                << Notice::ShortRead << QString();
+    QTest::newRow("no points") << int(NoPoints) << "Defina gabaritos de folha antes de corrigir"
+                               << Notice::Read << QString();
+    QTest::newRow("batch structure") << int(BatchMismatch) << "problema na abertura do lote"
+                                     << Notice::UntilReplaced << kBatch;
+    QTest::newRow("empty batch") << int(EmptyBatch) << "Lote esta vazio" << Notice::LongRead << QString();
     QTest::newRow("rule of the root alone")
-        << int(RootOnlyRule) << "Realize setorização de Matérias" << 3000 << QString();
+        << int(RootOnlyRule) << "Realize setorização de Matérias" << Notice::ShortRead << QString();
     QTest::newRow("sheet without questions")
-        << int(SheetWithoutQuestions) << "definir alternativas para folha=Prova_B" << 3000 << QString();
+        << int(SheetWithoutQuestions) << "definir alternativas para folha=Prova_B" << Notice::ShortRead
+        << QString();
     QTest::newRow("rule and keys disagree")
-        << int(InconsistentRule) << "regra inconsistente, verifique setorização" << 0 << "atenção erro";
+        << int(InconsistentRule) << "regra inconsistente, verifique setorização" << Notice::UntilReplaced
+        << "atenção erro";
 }
 
 // Each row sets up its own fault and every fault checked after it, so the refusal seen must be the
@@ -212,7 +216,7 @@ void TestCorrectionOpening::refusesAtTheFirstFailingCheck()
 {
     QFETCH(int, fault);
     QFETCH(QString, message);
-    QFETCH(int, durationMs);
+    QFETCH(Notice::Span, span);
     QFETCH(QString, caption);
 
     // The rule sheet of the root alone already breaks the question points.
@@ -240,8 +244,8 @@ void TestCorrectionOpening::refusesAtTheFirstFailingCheck()
     QCOMPARE(opening.refusal.dialogCaption, caption);
     QCOMPARE(opening.refusal.isDialog(), !caption.isEmpty());
     if (!opening.refusal.isDialog()) {
-        QCOMPARE(opening.refusal.colour, notice::red);
-        QCOMPARE(opening.refusal.durationMs, durationMs);
+        QCOMPARE(opening.refusal.notice().kind, Notice::Error);
+        QCOMPARE(opening.refusal.notice().span, span);
     }
 }
 
@@ -260,7 +264,7 @@ void TestCorrectionOpening::refusesAStoredCodeMeetingAResultColumn()
     QVERIFY(!opening.ok());
     QCOMPARE(opening.refusal.message,
              QStringLiteral("código Rank coincide com a coluna rank das tabelas de resultado"));
-    QCOMPARE(opening.refusal.colour, notice::red);
+    QCOMPARE(opening.refusal.notice().kind, Notice::Error);
 }
 
 void TestCorrectionOpening::loadsTheStoredProject()

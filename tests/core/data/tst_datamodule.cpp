@@ -85,8 +85,8 @@ void TestDataModule::conectaKelumAndCommon()
     QVERIFY(m_module->connections().isOpen(Role::Main));
     const auto strip = m_notifier.lastAviso();
     QCOMPARE(strip.text, QStringLiteral("espere conectar Kelum..."));
-    QCOMPARE(strip.colour, QString());
-    QCOMPARE(strip.durationMs, 0);
+    QCOMPARE(strip.notice, Notice::Busy);
+    QCOMPARE(strip.span, Notice::UntilReplaced);
 
     QVERIFY(!m_module->commonBlock().isEmpty());
     QVERIFY(m_module->conectaComum());
@@ -105,8 +105,8 @@ void TestDataModule::conectaComumWithoutBlock()
     QVERIFY(!m_module->conectaComum());
     const auto strip = m_notifier.lastAviso();
     QCOMPARE(strip.text, QStringLiteral("conexão comum não definida"));
-    QCOMPARE(strip.colour, QStringLiteral("vermelho"));
-    QCOMPARE(strip.durationMs, 3000);
+    QCOMPARE(strip.notice, Notice::Error);
+    QCOMPARE(strip.span, Notice::ShortRead);
 }
 
 void TestDataModule::mainFile()
@@ -207,7 +207,7 @@ void TestDataModule::webTablesOncePerClient()
 {
     QVERIFY(m_module->conectaBoleWeb(true, m_db.block(), QStringLiteral("W1")));
     QCOMPARE(m_notifier.entries(Kind::Aviso).first().text, QStringLiteral("conectando boletim Web"));
-    QCOMPARE(m_notifier.entries(Kind::Aviso).first().colour, QStringLiteral("verde"));
+    QCOMPARE(m_notifier.entries(Kind::Aviso).first().notice, Notice::Waiting);
     QVERIFY(m_db.hasTable(QStringLiteral("CW1Pb")));
     QVERIFY(m_db.hasTable(QStringLiteral("CW1Pc")));
     QVERIFY(m_db.run(QStringLiteral("INSERT INTO CW1Pc (na, proj, nfa, json) VALUES ('1', 'p', 'n', '{}')")));

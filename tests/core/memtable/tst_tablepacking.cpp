@@ -116,8 +116,8 @@ void TestTablePacking::failuresNotifyAndLeaveTheTable()
     const auto avisos = notifier.entries(RecordingNotifier::Kind::Aviso);
     QCOMPARE(avisos.size(), 1);
     QCOMPARE(avisos.first().text, QStringLiteral("erro de compressão"));
-    QCOMPARE(avisos.first().colour, QStringLiteral("vermelho"));
-    QCOMPARE(avisos.first().durationMs, 2000);
+    QCOMPARE(avisos.first().notice, Notice::Error);
+    QCOMPARE(avisos.first().span, Notice::Glance);
 
     if (stream.size() > 2) {
         notifier.clear();

@@ -291,8 +291,8 @@ void TestCatalogue::editorChecks()
     QCOMPARE(saved.error(), message);
     const auto strip = m_notifier.lastAviso();
     QCOMPARE(strip.text, message);
-    QCOMPARE(strip.colour, QStringLiteral("vermelho"));
-    QCOMPARE(strip.durationMs, 3000);
+    QCOMPARE(strip.notice, Notice::Error);
+    QCOMPARE(strip.span, Notice::ShortRead);
     QCOMPARE(rows(QStringLiteral("wwwKelumprojeto")), 1);
     QCOMPARE(rows(QStringLiteral("wwwKelumprojeto"), QStringLiteral("descr='nova'")), 0);
 }
@@ -578,7 +578,7 @@ void TestCatalogue::openProject()
     m_notifier.clear();
     QVERIFY(!m_catalogue->abre(projr));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("projeto não esta ativo"));
-    QCOMPARE(m_notifier.lastAviso().durationMs, 2000);
+    QCOMPARE(m_notifier.lastAviso().span, Notice::Glance);
     QVERIFY(!m_catalogue->abre(QString()));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("criar projeto..."));
 }
@@ -592,8 +592,8 @@ void TestCatalogue::lastProjectGone()
     QVERIFY(!m_catalogue->abreUltimo());
     const auto strip = m_notifier.lastAviso();
     QCOMPARE(strip.text, QStringLiteral("projeto não existe Velha"));
-    QCOMPARE(strip.colour, QStringLiteral("vermelho"));
-    QCOMPARE(strip.durationMs, 2000);
+    QCOMPARE(strip.notice, Notice::Error);
+    QCOMPARE(strip.span, Notice::Glance);
     const QString section = Settings::client(kClient);
     QCOMPARE(m_settings->text(section, QStringLiteral("Ultimoaberto")), QString());
     QCOMPARE(m_settings->text(section, QStringLiteral("UltimoabertoR")), QString());
@@ -699,7 +699,7 @@ void TestCatalogue::duplicateCopiesBlobs()
     QCOMPARE(modal.size(), 1);
     QCOMPARE(modal.first().text, QStringLiteral("Projeto duplicado Prova01 ->") + c.projr);
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("novo projeto duplicado possui id=%1").arg(c.id));
-    QCOMPARE(m_notifier.lastAviso().durationMs, 5000);
+    QCOMPARE(m_notifier.lastAviso().span, Notice::LongRead);
 }
 
 void TestCatalogue::duplicateRefusals()
@@ -715,7 +715,7 @@ void TestCatalogue::duplicateRefusals()
     CatalogueRow nameless;
     QVERIFY(!m_catalogue->duplica(nameless));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("não existe projeto para duplicar"));
-    QCOMPARE(m_notifier.lastAviso().durationMs, 4000);
+    QCOMPARE(m_notifier.lastAviso().span, Notice::Read);
 
     CatalogueRow gone = *row.value();
     gone.projr = QStringLiteral("Unica_999");
@@ -738,7 +738,7 @@ void TestCatalogue::duplicateFailureLeavesNoCopy()
     QVERIFY(!m_catalogue->duplica(*row.value()));
     QVERIFY(m_db.run(QStringLiteral("DROP TRIGGER no_rename")));
     QCOMPARE(rows(QStringLiteral("wwwKelumprojeto")), 1);
-    QCOMPARE(m_notifier.lastAviso().colour, QStringLiteral("vermelho"));
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
 }
 
 void TestCatalogue::deleteMovesRow()
@@ -816,7 +816,7 @@ void TestCatalogue::failedBatchCopyKeepsTheBatch()
     QVERIFY(m_catalogue->apaga(*row.value()));
     QCOMPARE(rows(QStringLiteral("wwwKelumprojeto")), 0);
     QVERIFY(m_db.hasTable(projr + QStringLiteral("_lote")));
-    QCOMPARE(m_notifier.lastAviso().colour, QStringLiteral("vermelho"));
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
 }
 
 void TestCatalogue::deleteWithoutFolder()
@@ -872,7 +872,7 @@ void TestCatalogue::deleteFailure()
     if (!undo.isEmpty())
         QVERIFY(m_db.run(undo));
     QVERIFY(!deleted);
-    QCOMPARE(m_notifier.lastAviso().colour, QStringLiteral("vermelho"));
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QCOMPARE(rows(QStringLiteral("wwwKelumprojeto"), QStringLiteral("projr='%1'").arg(projr)), 1);
     QCOMPARE(rows(QStringLiteral("wwwKelumprojetoExcluido")), 0);
     QVERIFY(m_db.hasTable(projr + QStringLiteral("_lote")));
@@ -899,7 +899,7 @@ void TestCatalogue::backupHoldsEveryRow()
     QVERIFY(row >= 0);
     QCOMPARE(table.value().value(row, u"regra").toByteArray(), QByteArray("regras"));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("backup:") + path.value());
-    QCOMPARE(m_notifier.lastAviso().colour, QStringLiteral("ambar"));
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Note);
 }
 
 void TestCatalogue::batchStructure()

@@ -301,8 +301,8 @@ void TestSheets::notFound()
     QVERIFY(!set.isOpen());
     const auto strip = m_notifier.lastAviso();
     QCOMPARE(strip.text, QStringLiteral("não localiza projeto Sumiu"));
-    QCOMPARE(strip.colour, QStringLiteral("vermelho"));
-    QCOMPARE(strip.durationMs, 3000);
+    QCOMPARE(strip.notice, Notice::Error);
+    QCOMPARE(strip.span, Notice::ShortRead);
     // Nothing to save for a project that did not open.
     QVERIFY(!set.gravaFolhas());
 }

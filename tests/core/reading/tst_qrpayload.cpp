@@ -262,22 +262,23 @@ void TestQrPayload::activationDialogs_data()
     QTest::addColumn<bool>("automatic");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("closeAfterMs");
+    QTest::addColumn<Notice::Span>("closeAfter");
     QTest::addColumn<QString>("errorLabel");
 
     QTest::newRow("same type") << QStringList{"1", "PROVA1_A", "A4", "F01"} << true << ""
-                               << "" << 0 << "";
+                               << "" << Notice::UntilReplaced << "";
     QTest::newRow("blank type") << QStringList{"1", "branco", "A4", "F01"} << true
                                 << "A folha aberta possui tipo em branco, força tipo=PROVA1_A"
-                                << "atenção" << 10000 << "";
+                                << "atenção" << Notice::Linger << "";
     QTest::newRow("other type") << QStringList{"1", "PROVA-2", "A4", "F01"} << true
                                 << "A folha aberta possui tipo=PROVA_2"
-                                << "o esperado é :PROVA1_A" << 0 << "ERRO: folha lida:PROVA_2";
+                                << "o esperado é :PROVA1_A" << Notice::UntilReplaced
+                                << "ERRO: folha lida:PROVA_2";
     QTest::newRow("other type, template kept")
         << QStringList{"1", "PROVA-2"} << false << "A folha aberta possui tipo=PROVA_2"
-        << "o esperado é :PROVA1_A" << 0 << "ERRO: folha lida:PROVA_2";
+        << "o esperado é :PROVA1_A" << Notice::UntilReplaced << "ERRO: folha lida:PROVA_2";
     QTest::newRow("other type stops at the missing template") << QStringList{"1", "PROVA-2"} << true << ""
-                                                              << "" << 0 << "";
+                                                              << "" << Notice::UntilReplaced << "";
 }
 
 void TestQrPayload::activationDialogs()
@@ -290,7 +291,7 @@ void TestQrPayload::activationDialogs()
     if (a.dialog) {
         QCOMPARE(a.dialog->text, text);
         QTEST(a.dialog->button, "button");
-        QTEST(a.dialog->closeAfterMs, "closeAfterMs");
+        QTEST(a.dialog->closeAfter, "closeAfter");
     }
     QTEST(a.errorLabel, "errorLabel");
 }

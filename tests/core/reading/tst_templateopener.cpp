@@ -1,7 +1,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/TemplateOpener.h"
 #include "support/SheetSynth.h"
@@ -123,8 +123,8 @@ void TestTemplateOpener::secondOpeningReadsNothing()
     QCOMPARE(readFile(cachePath(ref)), massa);
     const RecordingNotifier::Entry done = m_notifier.lastAviso();
     QCOMPARE(done.text, QStringLiteral("download  padrao"));
-    QCOMPARE(done.colour, notice::blue);
-    QCOMPARE(done.durationMs, 100);
+    QCOMPARE(done.notice, Notice::Progress);
+    QCOMPARE(done.span, Notice::Flash);
 
     const ReadingTemplate expected = shippedTemplate(ref);
     QCOMPARE(o->grainSize(),
@@ -213,7 +213,7 @@ void TestTemplateOpener::unreadableCache()
     QVERIFY(!o->isOpen());
     const RecordingNotifier::Entry notice = m_notifier.lastAviso();
     QCOMPARE(notice.text, QStringLiteral("não localiza padrão ") + cachePath(ref));
-    QCOMPARE(notice.colour, notice::red);
+    QCOMPARE(notice.notice, Notice::Error);
 }
 
 void TestTemplateOpener::damagedPackage_data()

@@ -2,7 +2,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "data/TableFile.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "roster/RosterArchive.h"
 #include "roster/RosterCombos.h"
@@ -575,7 +575,7 @@ void TestRoster::extraOrder()
     QCOMPARE(m_view->query().orderByNumber(), byNumber);
     if (!accepted) {
         QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("ordernador extra esta com erro!!!"));
-        QCOMPARE(m_notifier.entries(Kind::Tone).size(), 1);
+        QCOMPARE(m_notifier.entries(Kind::Cue).size(), 1);
         QVERIFY(m_view->query().extraOrder().isEmpty());
     }
 }
@@ -588,7 +588,7 @@ void TestRoster::failedFreeConditionKeepsPreviousQuery()
     const QString previous = m_view->query().render().text;
     QVERIFY(!m_view->filtroLivre(QStringLiteral("gr = = 12")));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("filtro ERRO..."));
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QCOMPARE(m_view->query().render().text, previous);
     QCOMPARE(shownNames(), (QStringList{QStringLiteral("JOANA LIMA"), QStringLiteral("JOÃO PEDRO")}));
 
@@ -650,7 +650,7 @@ void TestRoster::sqlBox()
     QCOMPARE(shownNames(), QStringList{QStringLiteral("PEDRO")});
     QVERIFY(!comandoCada(*m_module, m_notifier, *m_view, QStringLiteral("update nowhere set x=1")));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("comando cada erro"));
-    QCOMPARE(m_notifier.lastAviso().durationMs, 8000);
+    QCOMPARE(m_notifier.lastAviso().span, Notice::Linger);
 
     // Any switch replaces the typed statement.
     QVERIFY(m_view->toggleOrder());
@@ -685,7 +685,7 @@ void TestRoster::backupThenRestore()
     QCOMPARE(dump(), before);
     QVERIFY(m_notifier.hasAviso(QStringLiteral("espere recuperação")));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("pronto"));
-    QCOMPARE(m_notifier.lastAviso().colour, notice::blue);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Progress);
 
     // The safety copy holds the roster as it was before the restore.
     const QStringList copies = QDir(archive.folder().value()).entryList({QStringLiteral("temp_*.Bcada")});
@@ -792,7 +792,7 @@ void TestRoster::deleteAll()
     QCOMPARE(files.size(), copied ? 1 : 0);
     if (copied) {
         QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("Realizado backup. ") + client + files.first());
-        QCOMPARE(m_notifier.lastAviso().colour, notice::green);
+        QCOMPARE(m_notifier.lastAviso().notice, Notice::Done);
         auto copy = data::loadTableFile(client + files.first());
         QCOMPARE(copy.value().rowCount(), before.size());
         QVERIFY(m_notifier.hasAviso(QStringLiteral("fazendo backup...")));
@@ -827,8 +827,12 @@ void TestRoster::exportHandsShownRowsToWriter()
     const SheetWriter failing = [](const MemTable&, const QString&) {
         return Status::failure("disco cheio");
     };
-    QVERIFY(!exportShown(*m_view, m_notifier, failing, m_dir.filePath(QStringLiteral("lista"))));
-    QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("disco cheio"));
+    m_notifier.clear();
+    const auto refused = exportShown(*m_view, m_notifier, failing, m_dir.filePath(QStringLiteral("lista")));
+    QVERIFY(!refused);
+    QCOMPARE(refused.error(), QStringLiteral("disco cheio"));
+    // The failure is returned for the screen to show; the core says nothing more than "wait".
+    QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("espere exportação"));
 }
 
 QTEST_GUILESS_MAIN(TestRoster)

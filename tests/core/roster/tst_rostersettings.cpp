@@ -1,5 +1,5 @@
 #include "config/Settings.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "roster/DigitCount.h"
 #include "roster/RosterChoice.h"
@@ -79,7 +79,7 @@ void TestRosterSettings::choice()
     QCOMPARE(choice.names.contains(QStringLiteral("Velmaro")), enrolment);
     QCOMPARE(m_notifier.hasAviso(QStringLiteral("cadastro não válido... ")), refused);
     if (refused)
-        QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+        QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
 }
 
 void TestRosterSettings::pickFromScreenIsRemembered()

@@ -1,6 +1,6 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "roster/RosterSchema.h"
 #include "roster/verify/CpfCheck.h"
@@ -219,7 +219,7 @@ void TestRosterVerify::countChecks()
     QVERIFY2(report, qPrintable(report.error()));
     QVERIFY(report.value().problem);
     QCOMPARE(texts(report.value().lines), lines);
-    QVERIFY(report.value().lines.first().colour != notice::green);
+    QVERIFY(report.value().lines.first().kind != Notice::Done);
 
     auto shown = m_module->exec(
         data::Role::Data, QStringLiteral("select count(*) from ") + kTable + report.value().rowsCondition,
@@ -244,7 +244,7 @@ void TestRosterVerify::countChecksAllRight()
     for (const auto& [report, line] : checks) {
         QVERIFY2(report, qPrintable(report.error()));
         QVERIFY(!report.value().problem);
-        QCOMPARE(report.value().lines, (QList<ReportLine>{{line, notice::green}}));
+        QCOMPARE(report.value().lines, (QList<ReportLine>{{line, Notice::Done}}));
     }
 }
 
@@ -262,7 +262,7 @@ void TestRosterVerify::repeatedNumbersSixToALine()
              (QStringList{QStringLiteral("Atenção, existe na 12 repetidos"),
                           QStringLiteral("0000001  0000002  0000003  0000004  0000005  0000006"),
                           QStringLiteral("0000007  0000008  0000009  0000010  0000011  0000012")}));
-    QCOMPARE(report.value().lines.first().colour, notice::red);
+    QCOMPARE(report.value().lines.first().kind, Notice::Error);
 }
 
 void TestRosterVerify::repeatedNgiOneLineEach()
@@ -278,7 +278,7 @@ void TestRosterVerify::repeatedNgiOneLineEach()
     QCOMPARE(texts(report.value().lines),
              (QStringList{QStringLiteral("Atenção, existe ngi 2 repetidos"), QStringLiteral("ngi=N1   qta:2"),
                           QStringLiteral("ngi=N2   qta:3")}));
-    QCOMPARE(report.value().lines.first().colour, notice::yellow);
+    QCOMPARE(report.value().lines.first().kind, Notice::ActionNeeded);
 }
 
 void TestRosterVerify::wrongCpfDigitsListed()

@@ -1,4 +1,4 @@
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "rules/LevelInput.h"
 
 #include <QTest>
@@ -53,9 +53,9 @@ void TestLevelInput::typing()
     QCOMPARE(outcome.level, level);
     QCOMPARE(outcome.refusal.has_value(), refused);
     if (refused) {
-        QCOMPARE(outcome.refusal->message, QStringLiteral("valores [0..9] ou [A..P]"));
-        QCOMPARE(outcome.refusal->colour, notice::red);
-        QCOMPARE(outcome.refusal->durationMs, 2000);
+        QCOMPARE(outcome.refusal->text, QStringLiteral("valores [0..9] ou [A..P]"));
+        QCOMPARE(outcome.refusal->kind, Notice::Error);
+        QCOMPARE(outcome.refusal->span, Notice::Glance);
     }
 }
 

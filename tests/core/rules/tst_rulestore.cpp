@@ -170,7 +170,7 @@ void TestRuleStore::notFound()
     REQUIRE_DATABASE();
     QVERIFY(!m_store->abreRegra(u"Nada_404"_s));
     QCOMPARE(m_notifier.lastAviso().text, u"não localiza projeto"_s);
-    QCOMPARE(m_notifier.lastAviso().durationMs, 3000);
+    QCOMPARE(m_notifier.lastAviso().span, Notice::ShortRead);
 }
 
 void TestRuleStore::missingRootReplaced()

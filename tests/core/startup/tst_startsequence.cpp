@@ -140,8 +140,8 @@ void TestStartSequence::codeMissing()
     StartSequence sequence(*s, *m_notifier);
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::NeedCode);
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("digite código de cliente"));
-    QCOMPARE(m_notifier->lastAviso().colour, QStringLiteral("verde"));
-    QCOMPARE(m_notifier->lastAviso().durationMs, 10000);
+    QCOMPARE(m_notifier->lastAviso().notice, Notice::Waiting);
+    QCOMPARE(m_notifier->lastAviso().span, Notice::Linger);
 }
 
 void TestStartSequence::unknownClient()
@@ -151,7 +151,7 @@ void TestStartSequence::unknownClient()
     StartSequence sequence(*s, *m_notifier);
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::UnknownClient);
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("Cliente cod ZZZZZ não reconhecido"));
-    QCOMPARE(m_notifier->lastAviso().colour, QStringLiteral("vermelho"));
+    QCOMPARE(m_notifier->lastAviso().notice, Notice::Error);
 }
 
 void TestStartSequence::verifiesTheDemoClient()
@@ -180,7 +180,7 @@ void TestStartSequence::mainDatabaseDown()
     StartSequence sequence(*s, *m_notifier);
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Failed);
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("Não conecta registro Kelum"));
-    QCOMPARE(m_notifier->lastAviso().colour, QStringLiteral("vermelho"));
+    QCOMPARE(m_notifier->lastAviso().notice, Notice::Error);
 }
 
 void TestStartSequence::dataDatabaseDown()
@@ -190,7 +190,7 @@ void TestStartSequence::dataDatabaseDown()
     StartSequence sequence(*s, *m_notifier);
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Failed);
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("não conecta Cliente"));
-    QCOMPARE(m_notifier->lastAviso().durationMs, 20000);
+    QCOMPARE(m_notifier->lastAviso().span, Notice::Stay);
 }
 
 void TestStartSequence::iniciarCreatesTheClientFolder()
@@ -221,7 +221,7 @@ void TestStartSequence::lastProjectNoLongerActive()
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
     QVERIFY(sequence.iniciar());
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("precisa ativar algum projeto"));
-    QCOMPARE(m_notifier->lastAviso().colour, QStringLiteral("amarelo"));
+    QCOMPARE(m_notifier->lastAviso().notice, Notice::ActionNeeded);
     QVERIFY(!sequence.project().offerLastProject);
     QCOMPARE(settings()->text(Settings::client(QStringLiteral("DEMO1")), QStringLiteral("UltimoabertoR")),
              QString());

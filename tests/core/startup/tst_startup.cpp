@@ -126,7 +126,7 @@ void TestStartup::clientCodeAttempts()
     QCOMPARE(int(outcome), lastOutcome);
     QCOMPARE(notifier.lastAviso().text, lastMessage);
     if (!lastMessage.isEmpty())
-        QCOMPARE(notifier.lastAviso().colour, QStringLiteral("vermelho"));
+        QCOMPARE(notifier.lastAviso().notice, Notice::Error);
 }
 
 void TestStartup::reopeningResetsAttempts()

@@ -2,7 +2,7 @@
 #include "data/DataModule.h"
 #include "data/TableFile.h"
 #include "memtable/MemTableImage.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "notify/RecordingNotifier.h"
 #include "subjects/SubjectArchive.h"
 #include "subjects/SubjectCatalogue.h"
@@ -161,8 +161,8 @@ void TestSubjects::openFailureIsShown()
     QVERIFY(!m_catalogue->abreMateria(SubjectCatalogue::Listing::Subjects));
     const auto notice = m_notifier.lastAviso();
     QCOMPARE(notice.text, QStringLiteral("não abre cadastro."));
-    QCOMPARE(notice.colour, notice::red);
-    QCOMPARE(notice.durationMs, 5000);
+    QCOMPARE(notice.notice, Notice::Error);
+    QCOMPARE(notice.span, Notice::LongRead);
 }
 
 // The rule reconstruction looks sectors up by `cods` and their subjects by `codm` and `c`, in
@@ -227,7 +227,7 @@ void TestSubjects::keysPastTheLastAreRefused()
                                     "('M','9900','s9900','ZZZ','----','z',0,'z'),"
                                     "('S','9999','s9999','ZZZ','ZZZ_','z',0,'z')")));
     QVERIFY(!m_catalogue->nextSubjectKey());
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QVERIFY(!m_catalogue->nextSectorKey(QStringLiteral("ZZZ")));
     // A key typed past the column's width never reaches the table.
     QVERIFY(!m_catalogue->grava(newSubject(QStringLiteral("NOV"), QStringLiteral("10000"))));
@@ -285,8 +285,8 @@ void TestSubjects::refusedForms()
     QCOMPARE(row.error(), message);
     const auto notice = m_notifier.lastAviso();
     QCOMPARE(notice.text, message);
-    QCOMPARE(notice.colour, notice::red);
-    QCOMPARE(notice.durationMs, 3000);
+    QCOMPARE(notice.notice, Notice::Error);
+    QCOMPARE(notice.span, Notice::ShortRead);
     QCOMPARE(dump(), before);
 }
 
@@ -348,7 +348,7 @@ void TestSubjects::generalIsProtected()
     QVERIFY(!m_catalogue->nextSectorKey(QStringLiteral("GER")));
     QVERIFY(!m_catalogue->removeSubject(QStringLiteral("GER")));
     QVERIFY(!m_catalogue->removeSector(QStringLiteral("GER_")));
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QCOMPARE(dump(), before);
 }
 
@@ -451,10 +451,10 @@ void TestSubjects::backupThenRestore()
     const auto avisos = m_notifier.entries(RecordingNotifier::Kind::Aviso);
     QCOMPARE(avisos.size(), 2);
     QCOMPARE(avisos.at(0).text, QStringLiteral("espere recuperação"));
-    QCOMPARE(avisos.at(0).durationMs, 0);
+    QCOMPARE(avisos.at(0).span, Notice::UntilReplaced);
     QCOMPARE(avisos.at(1).text, QStringLiteral("recuperação ok"));
-    QCOMPARE(avisos.at(1).colour, notice::green);
-    QCOMPARE(avisos.at(1).durationMs, 2000);
+    QCOMPARE(avisos.at(1).notice, Notice::Done);
+    QCOMPARE(avisos.at(1).span, Notice::Glance);
 
     // The catalogue the restore replaced was kept beside the backups.
     const QStringList kept = QDir(folder.value()).entryList({QStringLiteral("temp_*.Bmateria")}, QDir::Files);
@@ -509,7 +509,7 @@ void TestSubjects::failedRestoreKeepsTable()
     m_notifier.clear();
     QVERIFY(!m_archive->restore(path));
     QCOMPARE(dump(), before);
-    QCOMPARE(m_notifier.lastAviso().colour, notice::red);
+    QCOMPARE(m_notifier.lastAviso().notice, Notice::Error);
     QVERIFY(!m_notifier.hasAviso(QStringLiteral("recuperação ok")));
 }
 

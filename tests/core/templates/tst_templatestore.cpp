@@ -235,9 +235,9 @@ void TestTemplateStore::fetchReadsTheStoreOnceThenTheCache()
     const QList<RecordingNotifier::Entry> notices = m_notifier.entries(RecordingNotifier::Kind::Aviso);
     QCOMPARE(notices.size(), 2);
     QCOMPARE(notices[0].text, QStringLiteral("download relatorio... Espere!"));
-    QCOMPARE(notices[0].durationMs, 0);
+    QCOMPARE(notices[0].span, Notice::UntilReplaced);
     QCOMPARE(notices[1].text, QStringLiteral("download relatorio... Espere!"));
-    QCOMPARE(notices[1].durationMs, 10);
+    QCOMPARE(notices[1].span, Notice::Flash);
 
     // The same version comes from the cache even when the store's copy changed under it.
     QVERIFY(
@@ -286,7 +286,7 @@ void TestTemplateStore::missingTemplate()
     QVERIFY(!fetched);
     const RecordingNotifier::Entry last = m_notifier.lastAviso();
     QCOMPARE(last.text, QStringLiteral("não localiza relatório extra"));
-    QCOMPARE(last.durationMs, 3000);
+    QCOMPARE(last.span, Notice::ShortRead);
     QVERIFY(QDir(m_cache->path()).entryList(QDir::Files).isEmpty());
     // A failure is not remembered as the last template.
     QVERIFY(s->pegaRelaWeb(QStringLiteral("geral"), QStringLiteral("extra"), QStringLiteral("Filipeta")));

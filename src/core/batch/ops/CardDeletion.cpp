@@ -2,7 +2,6 @@
 
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 namespace corvela::batch {
@@ -31,7 +30,7 @@ Result<bool> apagaCartao(data::DataModule& module, Notifier& notifier, const QSt
         return false;
     auto removed = run(module, batchTable, QStringLiteral(" where na=? and nfi=?"), {na, nfi});
     if (removed)
-        notifier.aviso(QStringLiteral("Prova removida"), notice::green, 2000);
+        notifier.aviso({Notice::Done, QStringLiteral("Prova removida"), Notice::Glance});
     return removed;
 }
 

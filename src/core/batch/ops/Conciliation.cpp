@@ -3,7 +3,6 @@
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/SqlNames.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QHash>
@@ -79,10 +78,10 @@ Status conciliaCadastro(data::DataModule& module, Notifier& notifier, const QStr
     const bool frGrSl = kind == ConciliationKind::FrGrSl;
     if (!notifier.pergunta(frGrSl ? QStringLiteral("Conciliar Fr,Gr,Sl com dados do cadastro?")
                                   : QStringLiteral("Conciliar ngi com dados do cadastro?"))) {
-        notifier.aviso(QStringLiteral("abandona conciliação"), notice::green, 3000);
+        notifier.aviso({Notice::Done, QStringLiteral("abandona conciliação"), Notice::ShortRead});
         return Status::success();
     }
-    notifier.aviso(QStringLiteral("Espere conciliação.."), notice::green, 0);
+    notifier.aviso({Notice::Waiting, QStringLiteral("Espere conciliação.."), Notice::UntilReplaced});
 
     auto students = rosterByNumber(module, roster.value());
     if (!students)
@@ -111,7 +110,7 @@ Status conciliaCadastro(data::DataModule& module, Notifier& notifier, const QStr
     }
     if (!transaction.commit())
         return Status::failure(QStringLiteral("conciliação não gravada"));
-    notifier.aviso(QStringLiteral("Conciliação OK..."), notice::green, 3000);
+    notifier.aviso({Notice::Done, QStringLiteral("Conciliação OK..."), Notice::ShortRead});
     return Status::success();
 }
 

@@ -5,7 +5,6 @@
 #include "data/TableArchive.h"
 #include "data/TableColumns.h"
 #include "data/TableFile.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QFileInfo>
@@ -14,7 +13,7 @@ namespace corvela::batch {
 
 namespace {
 
-constexpr int kNoticeMs = 3000;
+constexpr Notice::Span kNoticeSpan = Notice::ShortRead;
 
 } // namespace
 
@@ -59,11 +58,11 @@ Status leiaLote(data::DataModule& module, Notifier& notifier, const QString& tab
                                QFileInfo(path).fileName());
 
     // Emptying and copying are one transaction, so both steps are announced before it runs.
-    notifier.aviso(QStringLiteral("apagando lote ") + table, notice::blue, kNoticeMs);
-    notifier.aviso(QStringLiteral("copiando      ") + table, notice::blue, kNoticeMs);
+    notifier.aviso({Notice::Progress, QStringLiteral("apagando lote ") + table, kNoticeSpan});
+    notifier.aviso({Notice::Progress, QStringLiteral("copiando      ") + table, kNoticeSpan});
     if (const Status copied = data::replaceRows(module, name.value(), shared, file.value(), fields); !copied)
         return copied;
-    notifier.aviso(QStringLiteral("acabou        ") + table, notice::green, kNoticeMs);
+    notifier.aviso({Notice::Done, QStringLiteral("acabou        ") + table, kNoticeSpan});
     return Status::success();
 }
 

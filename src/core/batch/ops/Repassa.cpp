@@ -2,7 +2,6 @@
 
 #include "batch/BatchStore.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 namespace corvela::batch {
@@ -11,11 +10,12 @@ Result<RepassaOutcome> repassa(data::DataModule& module, Notifier& notifier, con
                                const Reassignment& move)
 {
     if (move.rosterNa == move.cardNa) {
-        notifier.aviso(QStringLiteral("a prova já pertence a ") + move.rosterNa, notice::green, 1000);
+        notifier.aviso(
+            {Notice::Done, QStringLiteral("a prova já pertence a ") + move.rosterNa, Notice::Moment});
         return RepassaOutcome::AlreadyOwned;
     }
     if (move.cardNa.isEmpty()) {
-        notifier.aviso(QStringLiteral("não respassa para vazio"), notice::red, 2000);
+        notifier.aviso({Notice::Error, QStringLiteral("não respassa para vazio"), Notice::Glance});
         return RepassaOutcome::EmptyCard;
     }
     auto table = batchTable(layout.reference);
@@ -25,7 +25,7 @@ Result<RepassaOutcome> repassa(data::DataModule& module, Notifier& notifier, con
     if (!check)
         return Result<RepassaOutcome>::failure(check.error());
     if (check.value() != QStringLiteral("k")) {
-        notifier.aviso(check.value(), notice::red, 3000);
+        notifier.aviso({Notice::Error, check.value(), Notice::ShortRead});
         return RepassaOutcome::Refused;
     }
     if (!notifier.pergunta(QStringLiteral("Deseja atualizar prova de ") + move.cardNa +
@@ -37,7 +37,7 @@ Result<RepassaOutcome> repassa(data::DataModule& module, Notifier& notifier, con
                                {move.rosterNa, move.rosterNgi, move.cardNa, move.cardNfi});
     if (!written)
         return Result<RepassaOutcome>::failure(written.error());
-    notifier.aviso(QStringLiteral("atualização ok"), notice::green, 1000);
+    notifier.aviso({Notice::Done, QStringLiteral("atualização ok"), Notice::Moment});
     return RepassaOutcome::Moved;
 }
 

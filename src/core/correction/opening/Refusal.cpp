@@ -1,18 +1,17 @@
 #include "correction/opening/Refusal.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 namespace corvela::correction {
 
-Refusal stripRefusal(const QString& message, int durationMs)
+Refusal stripRefusal(const QString& message, Notice::Span span)
 {
-    return {message, notice::red, durationMs, {}};
+    return {message, span, {}};
 }
 
 Refusal dialogRefusal(const QString& message, const QString& caption)
 {
-    return {message, {}, 0, caption};
+    return {message, Notice::UntilReplaced, caption};
 }
 
 void showRefusal(const Refusal& refusal, Notifier& notifier)
@@ -20,7 +19,7 @@ void showRefusal(const Refusal& refusal, Notifier& notifier)
     if (refusal.isDialog())
         notifier.avisoModal(refusal.message, refusal.dialogCaption);
     else
-        notifier.aviso(refusal.message, refusal.colour, refusal.durationMs);
+        notifier.aviso(refusal.notice());
 }
 
 } // namespace corvela::correction

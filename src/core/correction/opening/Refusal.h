@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notify/Notice.h"
+
 #include <QString>
 
 namespace corvela {
@@ -8,18 +10,19 @@ class Notifier;
 
 namespace corvela::correction {
 
-// Why the correction screen cannot open: a coloured strip, or a dialog when it has a caption.
+// Why the correction screen cannot open: an error notice, or a dialog when it has a caption.
 struct Refusal
 {
     QString message;
-    QString colour;
-    int durationMs = 0;
+    Notice::Span span = Notice::UntilReplaced;
     QString dialogCaption;
 
     bool isDialog() const { return !dialogCaption.isEmpty(); }
+    // The notice a refusal shown on the strip is.
+    Notice notice() const { return {Notice::Error, message, span}; }
 };
 
-Refusal stripRefusal(const QString& message, int durationMs);
+Refusal stripRefusal(const QString& message, Notice::Span span);
 Refusal dialogRefusal(const QString& message, const QString& caption);
 // Shows the refusal the way it is meant to be seen.
 void showRefusal(const Refusal& refusal, Notifier& notifier);

@@ -39,10 +39,10 @@ void chooseDialog(Activation& a)
     if (a.branco) {
         a.dialog = ActivationDialog{QStringLiteral("A folha aberta possui tipo em branco, força tipo=") +
                                         a.expectedType,
-                                    QStringLiteral("atenção"), 10000};
+                                    QStringLiteral("atenção"), Notice::Linger};
     } else if (a.typeError) {
         a.dialog = ActivationDialog{QStringLiteral("A folha aberta possui tipo=") + a.readType,
-                                    QStringLiteral("o esperado é :") + a.expectedType, 0};
+                                    QStringLiteral("o esperado é :") + a.expectedType, Notice::UntilReplaced};
         a.errorLabel = QStringLiteral("ERRO: folha lida:") + a.readType;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notify/Notice.h"
 #include "reading/identify/QrPayload.h"
 
 #include <QString>
@@ -13,7 +14,8 @@ struct ActivationDialog
 {
     QString text;
     QString button;
-    int closeAfterMs = 0; // 0: it stays until the operator answers
+    // Until replaced: it stays until the operator answers.
+    Notice::Span closeAfter = Notice::UntilReplaced;
 };
 
 // What the activating image's QR code decides about the project: the sheet type it carries and,
@@ -34,7 +36,7 @@ struct Activation
     QString templateRef;
     bool essay = false; // the main window's essay indicator reads "REDACAO"
 
-    QString failure; // activation stops with this message (red, and in the error label)
+    QString failure; // activation stops with this message (an error notice, and in the error label)
     std::optional<ActivationDialog> dialog;
     QString errorLabel;
 

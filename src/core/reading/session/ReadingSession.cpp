@@ -2,7 +2,6 @@
 
 #include "batch/BatchLink.h"
 #include "config/Settings.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/identify/Activation.h"
 #include "reading/image/ImageDecoder.h"
@@ -79,12 +78,13 @@ Status ReadingSession::openFolder(const QString& folder, const QString& file)
     m_list->setOnlyUnprocessed(m_onlyUnprocessed);
 
     if (const Status activated = activate(path); !activated) {
-        m_notifier.aviso(QStringLiteral("não ativa projeto..."), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("não ativa projeto..."), Notice::Read});
         return activated;
     }
-    m_notifier.aviso(QStringLiteral("Padrão de imagem ") + m_opener.openRef() +
-                         QStringLiteral(" reconhecido"),
-                     notice::green, 2000);
+    m_notifier.aviso(
+        {Notice::Done,
+         QStringLiteral("Padrão de imagem ") + m_opener.openRef() + QStringLiteral(" reconhecido"),
+         Notice::Glance});
     return Status::success();
 }
 
@@ -94,11 +94,11 @@ Status ReadingSession::activate(const QString& path)
 {
     const ListBuild build = m_list->getFilenames();
     if (!build.unreadable.isEmpty())
-        m_notifier.aviso(build.unreadable, notice::red, 4000);
+        m_notifier.aviso({Notice::Error, build.unreadable, Notice::Read});
     if (!build.saved)
-        m_notifier.aviso(build.saved.error(), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, build.saved.error(), Notice::Read});
     if (m_list->table().isEmpty()) {
-        m_notifier.aviso(QStringLiteral("folder vazio"), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("folder vazio"), Notice::Read});
         return Status::failure(QStringLiteral("folder vazio"));
     }
     m_currentRow = std::max(0, m_list->rowOf(QFileInfo(path).fileName()));
@@ -114,16 +114,17 @@ Status ReadingSession::activate(const QString& path)
     ident.typeCheck = m_settings.checks.type;
     const Activation activation = reading::activate(QrPayload{shown.value().qr.lines}, ident, true);
     if (!activation.failure.isEmpty()) {
-        m_notifier.aviso(activation.failure, notice::red, 3000);
+        m_notifier.aviso({Notice::Error, activation.failure, Notice::ShortRead});
         return Status::failure(activation.failure);
     }
-    m_notifier.aviso(QStringLiteral("Donwload  modelo de Scanner. Espere"), notice::green, 0);
+    m_notifier.aviso(
+        {Notice::Waiting, QStringLiteral("Donwload  modelo de Scanner. Espere"), Notice::UntilReplaced});
     if (!m_opener.abremodelo(activation.templateRef, m_start.layout.essay)) {
         const QString text = QStringLiteral("Modelo de Referência não encontrado Cloud.");
-        m_notifier.aviso(text, notice::red, 3000);
+        m_notifier.aviso({Notice::Error, text, Notice::ShortRead});
         return Status::failure(text);
     }
-    m_notifier.aviso(QStringLiteral("Donwload  modelo de Scanner. Ok"), notice::blue, 1000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("Donwload  modelo de Scanner. Ok"), Notice::Moment});
 
     m_settings.ident.expectedType = activation.expectedType;
     m_settings.ident.forcedLetter = activation.forcedLetter;
@@ -134,8 +135,8 @@ Status ReadingSession::activate(const QString& path)
 
     if (activation.dialog) {
         const ActivationDialog& dialog = *activation.dialog;
-        if (dialog.closeAfterMs > 0)
-            m_notifier.mTempo(dialog.text, dialog.button, dialog.closeAfterMs);
+        if (dialog.closeAfter != Notice::UntilReplaced)
+            m_notifier.mTempo(dialog.text, dialog.button, dialog.closeAfter);
         else
             m_notifier.avisoModal(dialog.text, dialog.button);
     }
@@ -176,17 +177,15 @@ Result<SheetReading> ReadingSession::verify(int row)
         return Result<SheetReading>::failure(kNoImage);
     if (refuseInactive())
         return Result<SheetReading>::failure(QStringLiteral("projeto não ativo"));
-    m_notifier.aviso(QStringLiteral("Verificando imagem..."), notice::green, 0);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("Verificando imagem..."), Notice::UntilReplaced});
     m_current = readRow(row);
     return *m_current;
 }
 
 Result<SheetReading> ReadingSession::testImage(const QByteArray& jpeg)
 {
-    if (!m_reader) {
-        m_notifier.aviso(QStringLiteral("não existe projeto ativado"), notice::red, 3000);
+    if (!m_reader)
         return Result<SheetReading>::failure(QStringLiteral("não existe projeto ativado"));
-    }
     takeNewSettings();
     m_current = m_reader->read(jpeg, OpenMode::Nuvem);
     m_currentRow = -1;
@@ -267,13 +266,13 @@ Result<bool> ReadingSession::processOne(int row)
     if (!m_current->imageError)
         (void)m_list->setStatus(row, m_current->letters);
     if (m_current->held) {
-        m_notifier.aviso(QStringLiteral("erro..."), notice::red, 1000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("erro..."), Notice::Moment});
         return false;
     }
     auto saved = saveCard();
     if (!saved)
         return Result<bool>::failure(saved.error());
-    m_notifier.aviso(QStringLiteral("próximo"), notice::green, 2000);
+    m_notifier.aviso({Notice::Waiting, QStringLiteral("próximo"), Notice::Glance});
     return true;
 }
 
@@ -312,10 +311,10 @@ BatchOutcome ReadingSession::processBatch(const std::atomic<bool>& stop,
     outcome = processaLote(files, *m_reader, callbacks, stop);
 
     if (const Status saved = m_list->save(); !saved)
-        m_notifier.aviso(saved.error(), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, saved.error(), Notice::Read});
     for (const QString& error : outcome.saveErrors)
-        m_notifier.aviso(error, notice::red, 3000);
-    m_notifier.aviso(outcome.message, notice::green, 3000);
+        m_notifier.aviso({Notice::Error, error, Notice::ShortRead});
+    m_notifier.aviso({Notice::Done, outcome.message, Notice::ShortRead});
     // A run the operator stopped leaves the rest for later; a finished one shows the first sheet
     // held, as "um" would.
     const QList<int> left = m_list->visibleRows();
@@ -328,17 +327,17 @@ BatchOutcome ReadingSession::processBatch(const std::atomic<bool>& stop,
 Result<QString> ReadingSession::saveCard()
 {
     if (!m_current || m_current->imageError || !m_list) {
-        m_notifier.aviso(QStringLiteral("abra e verifique alguma imagem"), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("abra e verifique alguma imagem"), Notice::Glance});
         return Result<QString>::failure(QStringLiteral("abra e verifique alguma imagem"));
     }
     if (essaySheet() && m_opener.essayFlag() == u"n") {
         const QString text = QStringLiteral("não ativou redação no projeto");
-        m_notifier.mTempo(text, kAttention, 2000);
+        m_notifier.mTempo(text, kAttention, Notice::Glance);
         return Result<QString>::failure(text);
     }
     auto kept = keepCard(m_currentRow, *m_current);
     if (!kept) {
-        m_notifier.aviso(kept.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, kept.error(), Notice::ShortRead});
         return kept;
     }
     m_current.reset();
@@ -373,7 +372,7 @@ Result<QString> ReadingSession::discard(int row)
         return Result<QString>::failure(kNoImage);
     auto discarded = discardImage(*m_list, row, m_start.expectedType);
     if (!discarded) {
-        m_notifier.aviso(discarded.error(), notice::red, 3000);
+        m_notifier.aviso({Notice::Error, discarded.error(), Notice::ShortRead});
         return discarded;
     }
     if (row == m_currentRow)
@@ -417,7 +416,7 @@ Result<bool> ReadingSession::reconcile()
         return false;
     const ListBuild build = m_list->reconcile();
     if (!build.unreadable.isEmpty())
-        m_notifier.aviso(build.unreadable, notice::red, 4000);
+        m_notifier.aviso({Notice::Error, build.unreadable, Notice::Read});
     if (!build.saved)
         return Result<bool>::failure(build.saved.error());
     m_currentRow = m_list->currentAfterFilter(m_currentRow);

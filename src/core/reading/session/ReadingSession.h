@@ -52,7 +52,8 @@ public:
     BatchOutcome processBatch(const std::atomic<bool>& stop,
                               std::function<void(const BatchProgress&)> progress = {},
                               std::function<void()> idle = {});
-    // Reads a phone image in the cloud mode without saving it; the sheet stays for review.
+    // Reads a phone image in the cloud mode without saving it; the sheet stays for review. Without
+    // an active project it gives the failure for the screen to show.
     Result<SheetReading> testImage(const QByteArray& jpeg);
     // The review's offsets and reference switch, used from the next reading on.
     void setAdjustments(const MarkSettings& adjusted);

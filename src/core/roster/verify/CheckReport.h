@@ -1,17 +1,19 @@
 #pragma once
 
+#include "notify/Notice.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
 namespace corvela::roster {
 
-// One line of the "Avisos" box, in its colour name ("verde" all right, "amarelo" or "vermelho"
-// problems).
+// One line of the "Avisos" box, told apart by what it means: all right (done), a problem to look
+// into (action needed) or a fault (error).
 struct ReportLine
 {
     QString text;
-    QString colour;
+    Notice::Kind kind = Notice::Done;
 
     bool operator==(const ReportLine&) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
-#include "notify/NoticeColours.h"
+#include "notify/Notice.h"
 #include "roster/verify/CpfCheck.h"
 
 #include <QSqlQuery>
@@ -40,7 +40,7 @@ Result<CheckReport> countCheck(data::DataModule& module, const QString& table, c
         return Failure::failure(count.error());
     CheckReport report;
     if (count.value() == 0) {
-        report.lines << ReportLine{allRight, notice::green};
+        report.lines << ReportLine{allRight, Notice::Done};
         return report;
     }
     report.problem = true;
@@ -55,7 +55,7 @@ CheckReport listReport(const QString& allRight, const ReportLine& heading, const
 {
     CheckReport report;
     if (found.isEmpty()) {
-        report.lines << ReportLine{allRight, notice::green};
+        report.lines << ReportLine{allRight, Notice::Done};
         return report;
     }
     report.problem = true;
@@ -72,8 +72,8 @@ Result<CheckReport> verificaCpf(data::DataModule& module, const QString& table, 
                           return QList<ReportLine>{
                               {QStringLiteral("problemas com CPF: ") + QString::number(n) +
                                    QStringLiteral(" em ") + countLabel,
-                               notice::yellow},
-                              {QStringLiteral("Edite a tabela para arrumar CPF"), notice::yellow}};
+                               Notice::ActionNeeded},
+                              {QStringLiteral("Edite a tabela para arrumar CPF"), Notice::ActionNeeded}};
                       });
 }
 
@@ -84,18 +84,18 @@ Result<CheckReport> verificaNgi(data::DataModule& module, const QString& table, 
                           return QList<ReportLine>{{QStringLiteral("problemas com NGI: ") +
                                                         QString::number(n) + QStringLiteral(" em ") +
                                                         countLabel,
-                                                    notice::yellow}};
+                                                    Notice::ActionNeeded}};
                       });
 }
 
 Result<CheckReport> verificaNaTamanho(data::DataModule& module, const QString& table, int digitCount)
 {
-    return countCheck(
-        module, table, QStringLiteral(" where length(na)<>? and na<>'0' "), {digitCount},
-        QStringLiteral("na com quantidade de digitos ok"), [](int) {
-            return QList<ReportLine>{
-                {QStringLiteral("Atenção, existe na com quantidade de digitos diferentes"), notice::yellow}};
-        });
+    return countCheck(module, table, QStringLiteral(" where length(na)<>? and na<>'0' "), {digitCount},
+                      QStringLiteral("na com quantidade de digitos ok"), [](int) {
+                          return QList<ReportLine>{
+                              {QStringLiteral("Atenção, existe na com quantidade de digitos diferentes"),
+                               Notice::ActionNeeded}};
+                      });
 }
 
 Result<CheckReport> verificaNaRepetido(data::DataModule& module, const QString& table)
@@ -113,11 +113,11 @@ Result<CheckReport> verificaNaRepetido(data::DataModule& module, const QString& 
         numbers << query.value().value(0).toString();
     QList<ReportLine> lines;
     for (qsizetype first = 0; first < numbers.size(); first += kNumbersPerLine)
-        lines << ReportLine{numbers.mid(first, kNumbersPerLine).join(QStringLiteral("  ")), notice::red};
+        lines << ReportLine{numbers.mid(first, kNumbersPerLine).join(QStringLiteral("  ")), Notice::Error};
     return listReport(QStringLiteral("não existe repetidos :  ok"),
                       {QStringLiteral("Atenção, existe na ") + QString::number(numbers.size()) +
                            QStringLiteral(" repetidos"),
-                       notice::red},
+                       Notice::Error},
                       lines);
 }
 
@@ -135,11 +135,11 @@ Result<CheckReport> verificaNgiRepetido(data::DataModule& module, const QString&
     while (query.value().next())
         repeated << ReportLine{QStringLiteral("ngi=") + query.value().value(1).toString() +
                                    QStringLiteral("   qta:") + query.value().value(0).toString(),
-                               notice::yellow};
+                               Notice::ActionNeeded};
     return listReport(QStringLiteral("não existe repetidos :  ok"),
                       {QStringLiteral("Atenção, existe ngi ") + QString::number(repeated.size()) +
                            QStringLiteral(" repetidos"),
-                       notice::yellow},
+                       Notice::ActionNeeded},
                       repeated);
 }
 
@@ -158,11 +158,11 @@ Result<CheckReport> verificaCpfDigitos(data::DataModule& module, const QString& 
         if (!cpfValid(cpf))
             wrong << ReportLine{QStringLiteral("na=") + query.value().value(0).toString() +
                                     QStringLiteral("   cpf=") + cpf,
-                                notice::yellow};
+                                Notice::ActionNeeded};
     }
     return listReport(QStringLiteral("dígitos do CPF ok"),
                       {QStringLiteral("CPF com dígito verificador errado: ") + QString::number(wrong.size()),
-                       notice::yellow},
+                       Notice::ActionNeeded},
                       wrong);
 }
 

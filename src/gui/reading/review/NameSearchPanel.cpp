@@ -1,6 +1,5 @@
 #include "reading/review/NameSearchPanel.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/review/NameSearch.h"
 
@@ -51,7 +50,7 @@ void NameSearchPanel::filter(const QString& text)
 {
     const auto built = reading::nameSearchQuery(m_rosterTable, text);
     if (!built) {
-        m_notifier.aviso(built.error(), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, built.error(), Notice::Glance});
         return;
     }
     // The typed words are bound, never written into the SQL.
@@ -60,7 +59,7 @@ void NameSearchPanel::filter(const QString& text)
     for (const QString& value : built.value().binds)
         query.addBindValue(value);
     if (!query.exec()) {
-        m_notifier.aviso(query.lastError().text(), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, query.lastError().text(), Notice::Glance});
         return;
     }
     m_model->setQuery(std::move(query));

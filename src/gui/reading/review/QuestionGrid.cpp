@@ -1,6 +1,5 @@
 #include "reading/review/QuestionGrid.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/marks/MarkWalk.h"
 #include "reading/review/AnswerTyping.h"
@@ -148,14 +147,14 @@ void QuestionGrid::keyPressEvent(QKeyEvent* event)
     refreshQuestion(question);
     emit answerTyped(question);
     if (typed.wrapped)
-        m_notifier.aviso(QStringLiteral("gravar cartão."), QStringLiteral("roxo"), 1000);
+        m_notifier.aviso({Notice::Change, QStringLiteral("gravar cartão."), Notice::Moment});
     selectQuestion(typed.next);
 }
 
 void QuestionGrid::focusInEvent(QFocusEvent* event)
 {
     QTableWidget::focusInEvent(event);
-    m_notifier.aviso(QStringLiteral("Digite alternativas"), notice::blue, 5000);
+    m_notifier.aviso({Notice::Progress, QStringLiteral("Digite alternativas"), Notice::LongRead});
 }
 
 } // namespace corvela

@@ -1,6 +1,5 @@
 #include "reading/review/ReviewPanel.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/pipeline/SheetReader.h"
 #include "reading/review/CloseUpView.h"
@@ -349,7 +348,7 @@ void ReviewPanel::rereadQuestion()
     const int question = m_question;
     const auto stored = reading::arrumaMarca(*m_sheet, *m_tpl, adjustedMarks(), question);
     if (!stored) {
-        m_notifier.aviso(stored.error(), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, stored.error(), Notice::Glance});
         return;
     }
     m_grid->refreshQuestion(question);

@@ -1,6 +1,5 @@
 #include "reading/sources/FolderBrowser.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/queue/AcceptedImages.h"
 #include "reading/sources/ThumbnailModel.h"
@@ -80,7 +79,7 @@ void FolderBrowser::thumbnailActivated(const QModelIndex& index)
 {
     const QString name = m_thumbnails->fileName(index.row());
     if (!isAcceptedImage(name)) {
-        m_notifier.aviso(QStringLiteral("fila não válida"), notice::red, 2000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("fila não válida"), Notice::Glance});
         return;
     }
     emit fileChosen(m_thumbnails->folder(), name);

@@ -1,6 +1,5 @@
 #include "reading/sources/PdfExtractorWindow.h"
 
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QCloseEvent>
@@ -57,7 +56,7 @@ Result<PdfExtraction> PdfExtractorWindow::extract(const QString& pdfPath)
     m_running = false;
     if (!extraction) {
         m_message->setText(extraction.error());
-        m_notifier.aviso(extraction.error(), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, extraction.error(), Notice::Read});
         return extraction;
     }
     m_progress->setValue(m_progress->maximum());

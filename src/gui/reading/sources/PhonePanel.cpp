@@ -2,7 +2,6 @@
 
 #include "config/Settings.h"
 #include "data/DataModule.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/phone/PhoneNames.h"
 
@@ -135,7 +134,7 @@ bool PhonePanel::open()
     if (m_open)
         return true;
     if (!m_module.conectaComum()) {
-        m_notifier.aviso(QStringLiteral("não conecta Cliente"), notice::red, 20000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("não conecta Cliente"), Notice::Stay});
         return false;
     }
     m_open = true;
@@ -172,7 +171,7 @@ bool PhonePanel::refresh()
 {
     auto rows = m_images.list(m_client);
     if (!rows) {
-        m_notifier.aviso(rows.error(), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, rows.error(), Notice::Read});
         return false;
     }
     m_rows = std::move(rows.value());
@@ -229,7 +228,7 @@ void PhonePanel::salvaUm()
         return;
     const auto saved = m_images.save(*image, m_folder, mode());
     if (!saved)
-        m_notifier.aviso(saved.error(), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, saved.error(), Notice::Read});
     if (mode() == PhoneMode::DownloadAndDelete)
         refresh();
 }
@@ -242,7 +241,7 @@ void PhonePanel::download()
     m_settings.setText(Settings::general(), folderKey(), m_folder);
     const auto outcome = m_images.download(m_rows, qMax(0, m_grid->currentRow()), m_folder, mode());
     if (!outcome.status)
-        m_notifier.aviso(outcome.status.error(), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, outcome.status.error(), Notice::Read});
     if (mode() == PhoneMode::DownloadAndDelete)
         refresh();
 }

@@ -1,7 +1,6 @@
 #include "reading/tools/ChecksPanel.h"
 
 #include "config/Settings.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 #include <QPushButton>
@@ -11,7 +10,7 @@ namespace corvela {
 
 namespace {
 
-constexpr int kNoticeMs = 3000;
+constexpr Notice::Span kNoticeSpan = Notice::ShortRead;
 
 struct Check
 {
@@ -47,9 +46,10 @@ ChecksPanel::ChecksPanel(Settings& settings, Notifier& notifier, QWidget* parent
             m_checks.*member = on;
             m_config.setFlag(Settings::config(), key, on);
             if (on)
-                m_notifier.aviso(QStringLiteral("ligou  checagem ") + subject, notice::green, kNoticeMs);
+                m_notifier.aviso({Notice::Done, QStringLiteral("ligou  checagem ") + subject, kNoticeSpan});
             else
-                m_notifier.aviso(QStringLiteral("desligou checagem ") + subject, notice::red, kNoticeMs);
+                m_notifier.aviso(
+                    {Notice::Error, QStringLiteral("desligou checagem ") + subject, kNoticeSpan});
             emit checksChanged();
         });
         if (check.member == &reading::CheckSwitches::booklet)
@@ -60,9 +60,10 @@ ChecksPanel::ChecksPanel(Settings& settings, Notifier& notifier, QWidget* parent
     connect(letter, &QPushButton::clicked, this, [this](bool on) {
         m_forcedLetter = on;
         if (on)
-            m_notifier.aviso(QStringLiteral("Adiciona  letra ao _") + m_letter, notice::green, kNoticeMs);
+            m_notifier.aviso({Notice::Done, QStringLiteral("Adiciona  letra ao _") + m_letter, kNoticeSpan});
         else
-            m_notifier.aviso(QStringLiteral("Desligu adição de letra ") + m_letter, notice::blue, kNoticeMs);
+            m_notifier.aviso(
+                {Notice::Progress, QStringLiteral("Desligu adição de letra ") + m_letter, kNoticeSpan});
         emit forcedLetterChanged(on);
     });
     layout->addWidget(letter);

@@ -1,7 +1,6 @@
 #include "reading/tools/ToolsPanel.h"
 
 #include "config/Settings.h"
-#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/tools/ValueButton.h"
 
@@ -147,9 +146,10 @@ void ToolsPanel::addCutRows(QFormLayout* form)
     addSwitch(form, tr("corta bordas"), QStringLiteral("Bcorta"), m_values.cut.on, [this](bool on) {
         m_values.cut.on = on;
         if (on)
-            m_notifier.aviso(QStringLiteral("Corta bordas ligado (use setas)"), kPurple, 4000);
+            m_notifier.aviso(
+                {Notice::Change, QStringLiteral("Corta bordas ligado (use setas)"), Notice::Read});
         else
-            m_notifier.aviso(QStringLiteral("Corta bordas desligado"), notice::green, 3000);
+            m_notifier.aviso({Notice::Done, QStringLiteral("Corta bordas desligado"), Notice::ShortRead});
         restartTimer();
     });
     const struct
@@ -173,7 +173,8 @@ void ToolsPanel::addCutRows(QFormLayout* form)
         button->setGuard([this] {
             if (block() != RerunBlock::Cutting)
                 return true;
-            m_notifier.aviso(QStringLiteral("Calma, máquina está trabalhando...lenta né!"), kBlack, 1000);
+            m_notifier.aviso({Notice::Busy, QStringLiteral("Calma, máquina está trabalhando...lenta né!"),
+                              Notice::Moment});
             return false;
         });
     }
@@ -215,9 +216,9 @@ void ToolsPanel::addToneRows(QFormLayout* form)
 void ToolsPanel::showBorder(const QString& caption)
 {
     if (m_values.border == 0)
-        m_notifier.aviso(QStringLiteral("Sem  borda ") + caption, notice::blue, 4000);
+        m_notifier.aviso({Notice::Progress, QStringLiteral("Sem  borda ") + caption, Notice::Read});
     else
-        m_notifier.aviso(QStringLiteral("Alterou borda ") + caption, kPurple, 4000);
+        m_notifier.aviso({Notice::Change, QStringLiteral("Alterou borda ") + caption, Notice::Read});
 }
 
 void ToolsPanel::fire()
@@ -227,13 +228,13 @@ void ToolsPanel::fire()
         emit rerunRequested();
         return;
     case RerunBlock::Rerunning:
-        m_notifier.aviso(QStringLiteral("LedLanca  ..."), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("LedLanca  ..."), Notice::Read});
         return;
     case RerunBlock::Cutting:
-        m_notifier.aviso(QStringLiteral("ledespera"), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("ledespera"), Notice::Read});
         return;
     case RerunBlock::NoImage:
-        m_notifier.aviso(QStringLiteral("Ledima    ..."), notice::red, 4000);
+        m_notifier.aviso({Notice::Error, QStringLiteral("Ledima    ..."), Notice::Read});
         return;
     }
 }

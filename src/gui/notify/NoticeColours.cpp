@@ -30,6 +30,28 @@ const std::array<Row, 8>& table()
 
 } // namespace
 
+QString noticeColourName(Notice::Kind kind)
+{
+    switch (kind) {
+    case Notice::Error:
+        return notice::red;
+    case Notice::Progress:
+        return notice::blue;
+    case Notice::Done:
+    case Notice::Waiting:
+        return notice::green;
+    case Notice::ActionNeeded:
+        return notice::yellow;
+    case Notice::Note:
+        return notice::amber;
+    case Notice::Change:
+        return notice::purple;
+    case Notice::Busy:
+        return notice::black;
+    }
+    return {};
+}
+
 NoticeColours noticeColours(const QString& name)
 {
     const QString upper = name.toUpper();
@@ -37,6 +59,31 @@ NoticeColours noticeColours(const QString& name)
         if (upper == QLatin1String(row.name))
             return {row.background, row.text};
     return {QColor(255, 255, 40), QColor(21, 69, 149)};
+}
+
+int noticeMs(Notice::Span span)
+{
+    switch (span) {
+    case Notice::UntilReplaced:
+        return 0;
+    case Notice::Flash:
+        return 100;
+    case Notice::Moment:
+        return 1000;
+    case Notice::Glance:
+        return 2000;
+    case Notice::ShortRead:
+        return 3000;
+    case Notice::Read:
+        return 4000;
+    case Notice::LongRead:
+        return 5000;
+    case Notice::Linger:
+        return 10000;
+    case Notice::Stay:
+        return 20000;
+    }
+    return 0;
 }
 
 } // namespace corvela
