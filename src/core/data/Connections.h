@@ -38,8 +38,7 @@ public:
     const BlockCipher& cipher() const { return m_cipher; }
     Notifier& notifier() const { return m_notifier; }
 
-    // Where the waiting and timing texts go (a label on the main window); a window also keeps
-    // itself responsive there while a probe waits for its server.
+    // Where the waiting and timing texts go (a label on the main window).
     void setStatusReporter(StatusReporter reporter)
     {
         m_report = reporter ? std::move(reporter) : [](const QString&) {};

@@ -24,7 +24,6 @@ public:
     virtual void mTempo(const QString& message, const QString& caption, Notice::Span span) = 0;
     // The wait cover laid over the main window while long work runs.
     virtual void tampa(bool show) = 0;
-    // A short sound that stands for what just happened.
     virtual void cue(Notice::Cue cue) = 0;
 };
 
