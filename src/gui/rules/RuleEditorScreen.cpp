@@ -40,7 +40,6 @@ namespace rule_field = rules::rule_field;
 
 namespace {
 
-const QString amber = QStringLiteral("ambar");
 constexpr int InsertedRows = 10;
 constexpr int InsertedOrderStep = 20;
 

@@ -13,8 +13,6 @@ namespace corvela {
 
 namespace {
 
-const QString kPurple = QStringLiteral("roxo");
-const QString kBlack = QStringLiteral("preto");
 const QString kPercent = QStringLiteral("%");
 
 } // namespace
