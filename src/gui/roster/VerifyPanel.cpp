@@ -165,7 +165,7 @@ void VerifyPanel::arrumaNgi()
             announced = true;
         }
         if (done > 0)
-            writeLine({QStringLiteral("processados:") + QString::number(done), QString()});
+            writeLine({QStringLiteral("processados:") + QString::number(done), Notice::Busy});
     };
     const bool cpfToNgi = roster::importOptions(m_settings).cpfToNgi;
     auto repaired =
