@@ -5,6 +5,7 @@
 #include <QTest>
 
 using namespace corvela::reading;
+using corvela::Notice;
 
 namespace {
 
