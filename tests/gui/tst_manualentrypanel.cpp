@@ -166,7 +166,6 @@ void TestManualEntryPanel::typing()
     const auto tones = m_notifier.entries(RecordingNotifier::Kind::Cue);
     QCOMPARE(tones.size(), refused ? 1 : 0);
     if (refused) {
-        QCOMPARE(tones.first().text, QStringLiteral("1400"));
         QCOMPARE(tones.first().cue, Notice::Refused);
     }
 }

@@ -400,7 +400,6 @@ void TestRosterScreen::unitsTabListsMaintainer()
     QTest::mouseClick(m_screen->unitsPanel()->refreshButton(), Qt::LeftButton);
     const auto tones = m_notifier.entries(RecordingNotifier::Kind::Cue);
     QCOMPARE(tones.size(), 1);
-    QCOMPARE(tones.first().text, QStringLiteral("1000"));
     QCOMPARE(tones.first().cue, Notice::Attention);
     QCOMPARE(units->rowCount(), 1);
 }

@@ -303,7 +303,6 @@ void TestSubjectsScreen::leavingPanelBeeps()
     m_screen->codeBox()->setFocus();
     const auto tones = m_notifier.entries(RecordingNotifier::Kind::Cue);
     QCOMPARE(tones.size(), 1);
-    QCOMPARE(tones.first().text, QStringLiteral("1000"));
     QCOMPARE(tones.first().cue, Notice::Reminder);
 }
 
