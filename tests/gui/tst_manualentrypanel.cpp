@@ -165,9 +165,8 @@ void TestManualEntryPanel::typing()
     QCOMPARE(find<QLabel>("questaoAtual")->text(), QString::number(refused ? 1 : 2));
     const auto tones = m_notifier.entries(RecordingNotifier::Kind::Cue);
     QCOMPARE(tones.size(), refused ? 1 : 0);
-    if (refused) {
+    if (refused)
         QCOMPARE(tones.first().cue, Notice::Refused);
-    }
 }
 
 void TestManualEntryPanel::lastQuestionAsksForTheSave()
