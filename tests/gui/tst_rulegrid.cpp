@@ -155,7 +155,7 @@ void TestRuleGrid::levelTyping()
     QCOMPARE(refusals.count(), refused ? 1 : 0);
     if (refused) {
         const auto notice = refusals.at(0).at(0).value<Notice>();
-        QCOMPARE(notice.message, QStringLiteral("valores [0..9] ou [A..P]"));
+        QCOMPARE(notice.text, QStringLiteral("valores [0..9] ou [A..P]"));
         QCOMPARE(notice.kind, Notice::Error);
         QCOMPARE(notice.span, Notice::Glance);
     }
@@ -208,7 +208,7 @@ void TestRuleGrid::codesMeetingResultColumns()
     QCOMPARE(refusals.count(), taken ? 0 : 1);
     if (!taken) {
         const auto notice = refusals.at(0).at(0).value<Notice>();
-        QCOMPARE(notice.message, message);
+        QCOMPARE(notice.text, message);
         QCOMPARE(notice.kind, Notice::Error);
     }
 }
