@@ -151,7 +151,7 @@ void TestExamRoad::initTestCase()
     m_settings = std::make_unique<Settings>(folders::configurationFile());
     test::pointAtTestServer(*m_settings, port);
     m_notifier = std::make_unique<RecordingNotifier>();
-    m_sequence = std::make_unique<StartSequence>(*m_settings, *m_notifier);
+    m_sequence = std::make_unique<StartSequence>(LocalInstallation{*m_settings, *m_notifier, rootFolder()});
     QCOMPARE(m_sequence->conectar(), StartSequence::Outcome::Verified);
 
     m_exam = demo::makeDemoExam(QStringLiteral("Demo01"), kStudents, kSeed);
@@ -168,13 +168,8 @@ void TestExamRoad::initTestCase()
     QCOMPARE(doubtful.size(), 2);
     QCOMPARE(hard.size(), 2);
 
-    const demo::DemoServices services{*m_sequence->dataModule(),
-                                      *m_notifier,
-                                      *m_settings,
-                                      QStringLiteral("DEMO1"),
-                                      m_sequence->keys()->blobKey(QStringLiteral("project")).value(),
-                                      m_sequence->keys()->blobKey(QStringLiteral("report")).value(),
-                                      rootFolder()};
+    QCOMPARE(m_sequence->client().code, QStringLiteral("DEMO1"));
+    const InstallationContext services = InstallationContext::connected(*m_sequence);
     const std::atomic<bool> stop = false;
     auto road = demo::runDemo(services, m_exam, m_out->path(), {}, stop);
     QVERIFY2(road, qPrintable(road.error()));

@@ -8,6 +8,7 @@
 #include "printing/ReportPreview.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -173,7 +174,8 @@ void TestPrintPanel::init()
 
     QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON")}));
     m_cache = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<TemplateStore>(*m_module, m_notifier, m_cache->path() + u'/', m_key);
+    m_store = std::make_unique<TemplateStore>(test::installationContext(
+        *m_module, m_notifier, {.reportKey = m_key, .rootFolder = m_cache->path() + u'/'}));
     QVERIFY(m_store->ensureTable());
     const Form forms[] = {
         {"geral", "A4 redonda 40", "A4Q", 40, "R", "1", sheetLayout},
@@ -194,7 +196,8 @@ void TestPrintPanel::init()
                                     "values (%1, 'A', '00001', '%2', 'ref%1', '3', 95)")
                          .arg(m_id)
                          .arg(projectName)));
-    m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
+    m_sheets = std::make_unique<project::SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(m_sheets->abreFolhas(projectName, QStringLiteral("ref%1").arg(m_id)));
     m_sheets->setKey(1, QString(20, u'A'));
     m_sheets->setKey(2, QString(30, u'B'));

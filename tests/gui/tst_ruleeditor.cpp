@@ -16,6 +16,7 @@
 #include "rules/RuleModels.h"
 #include "rules/RuleSheet.h"
 #include "rules/RuleStore.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "widgets/ColourChooser.h"
 
@@ -143,9 +144,11 @@ void TestRuleEditor::init()
                                     "values (%1, 'A', '%2', '%3', '%4', '2', 9)")
                          .arg(m_id)
                          .arg(clientCode, projectName, reference())));
-    m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
+    m_sheets = std::make_unique<project::SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(m_sheets->abreFolhas(projectName, reference()));
-    m_store = std::make_unique<RuleStore>(*m_module, m_notifier, projectKey);
+    m_store = std::make_unique<RuleStore>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     m_screen = std::make_unique<RuleEditorScreen>(*m_store, *m_sheets, m_notifier, nullptr);
     m_chosen.clear();
     m_actions.clear();

@@ -4,9 +4,9 @@
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoScans.h"
-#include "demo/DemoServices.h"
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
 #include "support/TestInstallation.h"
@@ -37,7 +37,7 @@ Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& n
 
     // The set-up's connection goes before the window makes its own under the same names.
     RecordingNotifier notifier;
-    StartSequence sequence(*made.settings, notifier);
+    StartSequence sequence({*made.settings, notifier, rootFolder()});
     if (sequence.conectar() != StartSequence::Outcome::Verified || !sequence.iniciar() || !sequence.keys())
         return Status::failure(QStringLiteral("the installation does not start: ") +
                                notifier.lastAviso().text);
@@ -47,9 +47,7 @@ Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& n
     auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
     if (!reportKey)
         return Status::failure(reportKey.error());
-    const demo::DemoServices services{
-        *sequence.dataModule(), notifier,          *made.settings, sequence.client().code,
-        projectKey.value(),     reportKey.value(), rootFolder()};
+    const InstallationContext services = InstallationContext::connected(sequence);
     auto name = demo::freeDemoName(services);
     if (!name)
         return Status::failure(name.error());

@@ -1,5 +1,6 @@
 #include "roster/RosterCommand.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
@@ -9,8 +10,10 @@
 
 namespace corvela::roster {
 
-Status comandoCada(data::DataModule& module, Notifier& notifier, RosterView& view, const QString& statement)
+Status comandoCada(const InstallationContext& installation, RosterView& view, const QString& statement)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     auto done = module.exec(data::Role::Data, statement);
     if (!done) {
         notifier.aviso(QStringLiteral("comando cada erro"), notice::red, 8000);

@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "config/KeyStore.h"
+#include "context/LocalInstallation.h"
 #include "startup/ClientLogos.h"
 
 #include <QString>
@@ -56,11 +57,12 @@ public:
         Verified
     };
 
-    StartSequence(Settings& settings, Notifier& notifier);
+    explicit StartSequence(LocalInstallation local);
     ~StartSequence();
 
     QString storedCodeText() const;
     Outcome conectar();
+    const LocalInstallation& local() const { return m_local; }
     const ClientInfo& client() const { return m_client; }
     data::DataModule* dataModule() const { return m_module.get(); }
     // The installation's keys, once "conectar" has read them.
@@ -85,6 +87,7 @@ private:
     Outcome fail(const QString& message, int durationMs, Outcome outcome = Outcome::Failed);
     void conectarProjeto();
 
+    LocalInstallation m_local;
     Settings& m_settings;
     Notifier& m_notifier;
     std::unique_ptr<KeyStore> m_keys;

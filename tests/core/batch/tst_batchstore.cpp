@@ -5,6 +5,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -94,7 +95,7 @@ void TestBatchStore::initTestCase()
             "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
-    m_store = std::make_unique<BatchStore>(*m_module, m_notifier);
+    m_store = std::make_unique<BatchStore>(test::installationContext(*m_module, m_notifier));
 }
 
 void TestBatchStore::init()

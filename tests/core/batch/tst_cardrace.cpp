@@ -4,6 +4,7 @@
 #include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlError>
@@ -64,7 +65,7 @@ void TestCardRace::initTestCase()
             "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
-    BatchStore store(*m_module, m_notifier);
+    BatchStore store(test::installationContext(*m_module, m_notifier));
     QVERIFY(store.abreLote(layout(), 1).ok());
 }
 

@@ -158,17 +158,12 @@ void TestDemoCodes::setUpTwiceBesideASchoolSector()
         Settings settings(folders::configurationFile());
         test::pointAtTestServer(settings, port);
         RecordingNotifier notifier;
-        StartSequence sequence(settings, notifier);
+        StartSequence sequence({settings, notifier, rootFolder()});
         QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
-        const demo::DemoServices services{*sequence.dataModule(),
-                                          notifier,
-                                          settings,
-                                          QStringLiteral("DEMO1"),
-                                          sequence.keys()->blobKey(QStringLiteral("project")).value(),
-                                          sequence.keys()->blobKey(QStringLiteral("report")).value(),
-                                          rootFolder()};
+        QCOMPARE(sequence.client().code, QStringLiteral("DEMO1"));
+        const InstallationContext services = InstallationContext::connected(sequence);
 
-        subjects::SubjectCatalogue catalogue(services.module, services.notifier);
+        subjects::SubjectCatalogue catalogue(services);
         QVERIFY(catalogue.abreMateria(subjects::SubjectCatalogue::Listing::Full));
         auto mathsKey = catalogue.nextSubjectKey();
         QVERIFY2(mathsKey, qPrintable(mathsKey.error()));

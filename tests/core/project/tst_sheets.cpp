@@ -5,6 +5,7 @@
 #include "project/BookletTable.h"
 #include "project/SheetSet.h"
 #include "project/SheetTable.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -115,7 +116,8 @@ MemTable TestSheets::storedSheets(const QString& reference)
 
 std::unique_ptr<SheetSet> TestSheets::openSet(const QString& name, const QString& reference)
 {
-    auto set = std::make_unique<SheetSet>(*m_module, m_notifier, projectKey);
+    auto set = std::make_unique<SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     if (!set->abreFolhas(name, reference))
         return nullptr;
     return set;
@@ -296,7 +298,7 @@ void TestSheets::savingSetsPoints()
 void TestSheets::notFound()
 {
     REQUIRE_DATABASE();
-    SheetSet set(*m_module, m_notifier, projectKey);
+    SheetSet set(test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(!set.abreFolhas(QStringLiteral("Sumiu"), QStringLiteral("Sumiu_999")));
     QVERIFY(!set.isOpen());
     const auto strip = m_notifier.lastAviso();
@@ -312,7 +314,7 @@ void TestSheets::unreadableBlob()
     REQUIRE_DATABASE();
     insertProject(QStringLiteral("Ruim"), 13, 2);
     QVERIFY(m_db.run(QStringLiteral("update wwwKelumprojeto set folhas = 'lixo' where id = 13")));
-    SheetSet set(*m_module, m_notifier, projectKey);
+    SheetSet set(test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(!set.abreFolhas(QStringLiteral("Ruim"), QStringLiteral("Ruim_13")));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("erro de compressão"));
 
@@ -322,7 +324,8 @@ void TestSheets::unreadableBlob()
         auto set = openSet(QStringLiteral("Chave"), QStringLiteral("Chave_14"));
         QVERIFY(set);
     }
-    SheetSet other(*m_module, m_notifier, QByteArrayLiteral("outra chave"));
+    SheetSet other(
+        test::installationContext(*m_module, m_notifier, {.projectKey = QByteArrayLiteral("outra chave")}));
     QVERIFY(!other.abreFolhas(QStringLiteral("Chave"), QStringLiteral("Chave_14")));
 }
 

@@ -7,6 +7,7 @@
 #include "reading/run/BatchRun.h"
 #include "reading/run/CardSave.h"
 #include "support/SheetSynth.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -340,7 +341,8 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     auto module = db.connectedModule(notifier);
     QVERIFY(module);
     const forms::ShippedForm& form = shippedForm(kForm);
-    QVERIFY(batch::BatchStore(*module, notifier).abreLote(layout(form.mx()), 1).ok());
+    QVERIFY(
+        batch::BatchStore(test::installationContext(*module, notifier)).abreLote(layout(form.mx()), 1).ok());
 
     QList<RosterStudent> students;
     for (int i = 0; i < kSheets; ++i)
@@ -492,7 +494,8 @@ void TestBatchRun::twoStationsReadIntoOneBatchAtOnce()
     auto module = db.connectedModule(notifier);
     QVERIFY(module);
     const forms::ShippedForm& form = shippedForm(kForm);
-    QVERIFY(batch::BatchStore(*module, notifier).abreLote(layout(form.mx()), 1).ok());
+    QVERIFY(
+        batch::BatchStore(test::installationContext(*module, notifier)).abreLote(layout(form.mx()), 1).ok());
 
     const QStringList files = sheetFiles();
     QStringList first;

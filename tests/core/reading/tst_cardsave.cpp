@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/run/CardSave.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -80,7 +81,7 @@ bool TestCardSave::openBatch()
     m_module = m_db.connectedModule(m_notifier);
     if (!m_module)
         qFatal("the scratch database did not connect");
-    batch::BatchStore store(*m_module, m_notifier);
+    batch::BatchStore store(test::installationContext(*m_module, m_notifier));
     if (!store.abreLote(layout(), 1).ok())
         qFatal("the batch table was not made");
     m_writer = std::make_unique<batch::CardWriter>(batch::BatchLink(*m_module), layout());

@@ -8,6 +8,7 @@
 #include "rules/RuleReconstruction.h"
 #include "rules/RuleSheet.h"
 #include "rules/RuleStore.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -112,7 +113,8 @@ void TestRuleStore::init()
         return;
     m_module = m_db.connectedModule(m_notifier);
     QVERIFY(m_module);
-    m_store = std::make_unique<RuleStore>(*m_module, m_notifier, projectKey);
+    m_store = std::make_unique<RuleStore>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
 }
 
 void TestRuleStore::cleanup()
@@ -148,7 +150,8 @@ MemTable TestRuleStore::storedRule(const QString& reference)
 
 std::unique_ptr<project::SheetSet> TestRuleStore::openSheets(const QString& name, const QString& reference)
 {
-    auto sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
+    auto sheets = std::make_unique<project::SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     if (!sheets->abreFolhas(name, reference))
         return nullptr;
     return sheets;

@@ -1,15 +1,18 @@
 #include "batch/ops/Repassa.h"
 
 #include "batch/BatchStore.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 
 namespace corvela::batch {
 
-Result<RepassaOutcome> repassa(data::DataModule& module, Notifier& notifier, const BatchLayout& layout,
+Result<RepassaOutcome> repassa(const InstallationContext& installation, const BatchLayout& layout,
                                const Reassignment& move)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     if (move.rosterNa == move.cardNa) {
         notifier.aviso(QStringLiteral("a prova já pertence a ") + move.rosterNa, notice::green, 1000);
         return RepassaOutcome::AlreadyOwned;
@@ -21,7 +24,7 @@ Result<RepassaOutcome> repassa(data::DataModule& module, Notifier& notifier, con
     auto table = batchTable(layout.reference);
     if (!table)
         return Result<RepassaOutcome>::failure(table.error());
-    auto check = BatchStore(module, notifier).verificaNaLote(layout, move.rosterNa, move.digitCount);
+    auto check = BatchStore(installation).verificaNaLote(layout, move.rosterNa, move.digitCount);
     if (!check)
         return Result<RepassaOutcome>::failure(check.error());
     if (check.value() != QStringLiteral("k")) {
