@@ -92,7 +92,7 @@ RosterScreen::RosterScreen(const InstallationContext& installation, QWidget* par
     };
     m_model->setRows(&m_view->rows());
 
-    m_units = new UnitsPanel(module, notifier, this);
+    m_units = new UnitsPanel(m_module, m_notifier, this);
     m_tabs->addTab(buildRosterPage(), QStringLiteral("CADASTRO"));
     m_tabs->addTab(m_units, QStringLiteral("UNIDADES"));
     auto* column = new QVBoxLayout(this);
