@@ -1,7 +1,6 @@
 #include "Commands.h"
 #include "Installation.h"
 #include "config/Folders.h"
-#include "config/RootFolder.h"
 #include "demo/DemoExam.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoRoad.h"
@@ -137,13 +136,7 @@ int demo(const QStringList& args)
 
     StepPrinter printer;
     QuietNotifier notifier;
-    const demo::DemoServices services{installation.module(),
-                                      notifier,
-                                      installation.settings(),
-                                      installation.clientCode(),
-                                      keys.value().project,
-                                      keys.value().report,
-                                      rootFolder()};
+    const InstallationContext services = installation.context().toldThrough(notifier);
     auto name = demo::freeDemoName(services);
     if (!name)
         return fail(name.error());

@@ -56,9 +56,7 @@ int grade(const QStringList& args)
     if (!projectKey)
         return fail(projectKey.error());
     LogPrinter printer;
-    const auto graded =
-        correction::gradeProject(installation.module(), installation.notifier(), installation.settings(),
-                                 installation.clientCode(), projectKey.value(), projr, printer.observer());
+    const auto graded = correction::gradeProject(installation.context(), projr, printer.observer());
     printer.endLine();
     if (!graded)
         return fail(graded.error());

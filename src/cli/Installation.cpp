@@ -2,14 +2,23 @@
 
 #include "config/Folders.h"
 #include "config/KeyStore.h"
+#include "config/RootFolder.h"
 
 namespace corvela::cli {
 
-Installation::Installation() : m_settings(folders::configurationFile()), m_sequence(m_settings, m_notifier) {}
+Installation::Installation()
+    : m_settings(folders::configurationFile()), m_sequence({m_settings, m_notifier, rootFolder()})
+{
+}
 
 bool Installation::connect()
 {
     return m_sequence.conectar() == StartSequence::Outcome::Verified;
+}
+
+InstallationContext Installation::context() const
+{
+    return InstallationContext::connected(m_sequence);
 }
 
 Result<QByteArray> Installation::key(const QString& name) const

@@ -3,6 +3,7 @@
 #include "TerminalNotifier.h"
 #include "common/Result.h"
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "startup/StartSequence.h"
 
 #include <QByteArray>
@@ -35,6 +36,9 @@ public:
         QByteArray report;
     };
     Result<Keys> projectAndReportKeys() const;
+    // What the core services work in, once connected; a key missing from the keys file is left
+    // empty, so a command asks key() first for the ones it needs.
+    InstallationContext context() const;
 
 private:
     Settings m_settings;

@@ -1,6 +1,5 @@
 #include "Commands.h"
 #include "Installation.h"
-#include "config/RootFolder.h"
 #include "printing/SheetPdf.h"
 #include "printing/SheetPrint.h"
 #include "templates/TemplateStore.h"
@@ -72,14 +71,12 @@ int print(const QStringList& args)
     auto keys = installation.projectAndReportKeys();
     if (!keys)
         return fail(keys.error());
-    templates::TemplateStore store(installation.module(), installation.notifier(), rootFolder(),
-                                   keys.value().report);
+    const InstallationContext context = installation.context();
+    templates::TemplateStore store(context);
     // The head carries the school as the window prints it.
     request.school = installation.client().name;
     request.logo = installation.client().logos.report;
-    auto printed =
-        printing::printSheetsToPdf(installation.module(), installation.notifier(), installation.settings(),
-                                   store, keys.value().project, installation.clientCode(), request);
+    auto printed = printing::printSheetsToPdf(context, store, request);
     if (!printed)
         return fail(printed.error());
     std::printf("%d páginas em %s\n", printed.value().pages, qUtf8Printable(request.output));

@@ -44,9 +44,7 @@ int load(const QString& path)
     auto projectKey = installation.key(QStringLiteral("project"));
     if (!projectKey)
         return fail(projectKey.error());
-    auto loaded =
-        exchange::loadProject(installation.module(), installation.notifier(), installation.settings(),
-                              installation.clientCode(), projectKey.value(), document.value(), progressLine);
+    auto loaded = exchange::loadProject(installation.context(), document.value(), progressLine);
     if (!loaded)
         return fail(loaded.error());
     std::printf("%s\n", qUtf8Printable(loaded.value().projr));

@@ -128,8 +128,7 @@ int results(const QStringList& args)
     if (!installation.connect())
         return 1;
     const QString client = installation.clientCode();
-    project::Catalogue catalogue(installation.module(), installation.notifier(), installation.settings(),
-                                 client, folders::client(client));
+    project::Catalogue catalogue(installation.context(), folders::client(client));
     auto row = catalogue.find(parsed->projr);
     if (!row)
         return fail(row.error());

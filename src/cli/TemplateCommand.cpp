@@ -7,6 +7,7 @@
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "reading/TemplateOpener.h"
 #include "startup/StartSequence.h"
 #include "templates/TemplatePackage.h"
@@ -112,13 +113,13 @@ Result<templates::ReadingTemplate> openTemplateRef(const QString& ref)
         return openTemplateFile(cache);
     Settings settings(folders::configurationFile());
     TerminalNotifier notifier;
-    StartSequence sequence(settings, notifier);
+    StartSequence sequence({settings, notifier, rootFolder()});
     if (sequence.conectar() != StartSequence::Outcome::Verified)
         return Opened::failure(QStringLiteral("sem conexão"));
     auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
     if (!reportKey)
         return Opened::failure(reportKey.error());
-    reading::TemplateOpener opener(*sequence.dataModule(), notifier, rootFolder(), reportKey.value());
+    reading::TemplateOpener opener(InstallationContext::connected(sequence));
     // No project is open here, so no essay option can be missing from one.
     if (Status opened = opener.abremodelo(ref, true); !opened)
         return Opened::failure(opened.error());

@@ -145,13 +145,8 @@ void TestExamRoad::initTestCase()
     QCOMPARE(doubtful.size(), 2);
     QCOMPARE(hard.size(), 2);
 
-    const demo::DemoServices services{*m_sequence->dataModule(),
-                                      *m_notifier,
-                                      *m_settings,
-                                      QStringLiteral("DEMO1"),
-                                      m_sequence->keys()->blobKey(QStringLiteral("project")).value(),
-                                      m_sequence->keys()->blobKey(QStringLiteral("report")).value(),
-                                      rootFolder()};
+    QCOMPARE(m_sequence->client().code, QStringLiteral("DEMO1"));
+    const InstallationContext services = InstallationContext::connected(*m_sequence);
     const std::atomic<bool> stop = false;
     auto road = demo::runDemo(services, m_exam, m_out->path(), {}, stop);
     QVERIFY2(road, qPrintable(road.error()));

@@ -17,6 +17,7 @@
 #include "subjects/SubjectForm.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -187,13 +188,15 @@ void TestAllocationScreen::init()
     m_cursor.setSheets(m_sheets.get());
 
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS materia")));
-    m_catalogue = std::make_unique<subjects::SubjectCatalogue>(*m_module, m_notifier, [](int) {});
+    m_catalogue = std::make_unique<subjects::SubjectCatalogue>(
+        test::installationContext(*m_module, m_notifier), [](int) {});
     QVERIFY(m_catalogue->abreMateria(subjects::SubjectCatalogue::Listing::Subjects));
     QVERIFY(m_catalogue->grava(subjectForm(QStringLiteral("MAT"), QStringLiteral("1000"), blue)));
     QVERIFY(m_catalogue->grava(subjectForm(QStringLiteral("FIS"), QStringLiteral("2000"), red)));
     QVERIFY(m_catalogue->grava(
         sectorForm(QStringLiteral("MAT"), QStringLiteral("ALG"), QStringLiteral("1002"), green)));
-    m_rules = std::make_unique<RuleStore>(*m_module, m_notifier, projectKey);
+    m_rules = std::make_unique<RuleStore>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     m_notifier.clear();
 }
 
@@ -210,7 +213,8 @@ void TestAllocationScreen::cleanup()
 
 std::unique_ptr<SheetSet> TestAllocationScreen::openSheets()
 {
-    auto sheets = std::make_unique<SheetSet>(*m_module, m_notifier, projectKey);
+    auto sheets = std::make_unique<SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     if (!sheets->abreFolhas(projectName, reference()))
         return nullptr;
     return sheets;

@@ -10,6 +10,7 @@
 #include "project/SheetTable.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -104,7 +105,8 @@ void TestAnswerKeys::cleanup()
 
 std::unique_ptr<SheetSet> TestAnswerKeys::openSheets()
 {
-    auto sheets = std::make_unique<SheetSet>(*m_module, m_notifier, projectKey);
+    auto sheets = std::make_unique<SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     if (!sheets->abreFolhas(projectName, reference()))
         return nullptr;
     return sheets;

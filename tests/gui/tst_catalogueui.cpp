@@ -11,6 +11,7 @@
 #include "project/ProjectScreen.h"
 #include "project/SheetCursor.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -106,7 +107,10 @@ void TestCatalogueUi::init()
     QVERIFY(QDir().mkpath(clientFolder));
     m_settings = std::make_unique<Settings>(
         m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentTestFunction())));
-    m_catalogue = std::make_unique<Catalogue>(*m_module, m_notifier, *m_settings, kClient, clientFolder);
+    m_catalogue = std::make_unique<Catalogue>(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = kClient}),
+        clientFolder);
     m_screen = std::make_unique<ProjectScreen>(*m_catalogue, m_cursor, m_notifier, nullptr);
     m_screen->resize(1000, 600);
     m_screen->show();
@@ -362,7 +366,7 @@ void TestCatalogueUi::structurePanelRealigns()
     const int id = seed(QStringLiteral("Lote"), QStringLiteral("A"));
     const QString reference = QStringLiteral("Lote_%1").arg(id);
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE %1_lote (id int, Lote_A varchar(5))").arg(reference)));
-    CatalogueBatchCheck check(*m_module, m_notifier);
+    CatalogueBatchCheck check(test::installationContext(*m_module, m_notifier));
     BatchStructurePanel panel(check, nullptr);
     const QList<BatchSheet> sheets{{1, 5}, {2, 8}};
 

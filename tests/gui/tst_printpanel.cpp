@@ -9,6 +9,7 @@
 #include "project/SheetSet.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -170,7 +171,8 @@ void TestPrintPanel::init()
 
     QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON")}));
     m_cache = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<TemplateStore>(*m_module, m_notifier, m_cache->path() + u'/', m_key);
+    m_store = std::make_unique<TemplateStore>(test::installationContext(
+        *m_module, m_notifier, {.reportKey = m_key, .rootFolder = m_cache->path() + u'/'}));
     QVERIFY(m_store->ensureTable());
     const Form forms[] = {
         {"geral", "A4 redonda 40", "A4Q", 40, "R", "1", sheetLayout},
@@ -193,7 +195,8 @@ void TestPrintPanel::init()
                              .points(95)
                              .build(m_db);
     QVERIFY2(built, qPrintable(built.error()));
-    m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
+    m_sheets = std::make_unique<project::SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(m_sheets->abreFolhas(projectName, QStringLiteral("ref%1").arg(m_id)));
     m_sheets->setKey(1, QString(20, u'A'));
     m_sheets->setKey(2, QString(30, u'B'));

@@ -15,6 +15,7 @@
 #include "roster/RosterSchema.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/gui/ClipCheck.h"
 #include "templates/TemplatePackage.h"
@@ -101,7 +102,8 @@ std::unique_ptr<ReadingModule> TestReadingModule::module()
     start.expectedType = QStringLiteral("Prova_A");
     start.layout.projectName = QStringLiteral("Prova");
     start.layout.reference = QStringLiteral("Prova_1");
-    return std::make_unique<ReadingModule>(*m_data, *m_settings, m_notifier, start);
+    return std::make_unique<ReadingModule>(
+        test::installationContext(*m_data, m_notifier, {.settings = m_settings.get()}), start);
 }
 
 void TestReadingModule::noticeColourNames_data()
@@ -287,7 +289,7 @@ bool TestReadingModule::project(test::DatabaseTestCase& db, reading::ModuleStart
     start.digitCount = test::kSynthDigits;
     start.questionCount = form.mx();
     start.reportKey = key;
-    if (!batch::BatchStore(*m_data, m_notifier).abreLote(start.layout, 1).ok() ||
+    if (!batch::BatchStore(test::installationContext(*m_data, m_notifier)).abreLote(start.layout, 1).ok() ||
         !db.run(roster::rosterTemplate(start.rosterTable)))
         qFatal("the scratch project was not made");
     QFile cache(m_root.filePath(kForm + QStringLiteral(".pdr")));
@@ -347,7 +349,7 @@ void TestReadingModule::stopDuringTheBatch()
     for (int i = 0; i < kImages; ++i)
         addSheet(db, sheets.at(i % 3), seeds.at(i % 3), i, i < 3);
 
-    ReadingModule m(*m_data, *m_settings, m_notifier, start);
+    ReadingModule m(test::installationContext(*m_data, m_notifier, {.settings = m_settings.get()}), start);
     QVERIFY(m.openFolder(m_images->path(), QStringLiteral("folha000.jpg")));
     QCOMPARE(m.imageModel()->rowCount(), kImages);
     auto* one = m.findChild<QPushButton*>(QStringLiteral("Bum"));
@@ -422,7 +424,7 @@ void TestReadingModule::tenSheetsReviewedIntoNineCards()
     add(test::SheetKind::Clean, 900, false);
     QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), 10);
 
-    ReadingModule m(*m_data, *m_settings, m_notifier, start);
+    ReadingModule m(test::installationContext(*m_data, m_notifier, {.settings = m_settings.get()}), start);
     m.resize(1400, 900);
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));

@@ -9,6 +9,7 @@
 #include "roster/RosterView.h"
 #include "roster/UnitsPanel.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "widgets/StepButton.h"
 
@@ -100,7 +101,8 @@ void TestRosterScreen::init()
     const QString ini = m_dir.filePath(QStringLiteral("corvela.ini"));
     QFile::remove(ini);
     m_settings = std::make_unique<Settings>(ini);
-    m_screen = std::make_unique<RosterScreen>(*m_module, *m_settings, m_notifier, QStringLiteral("77"));
+    m_screen = std::make_unique<RosterScreen>(test::installationContext(
+        *m_module, m_notifier, {.settings = m_settings.get(), .clientCode = QStringLiteral("77")}));
     m_screen->setFolders(m_dir.path() + u'/', m_dir.path() + u'/');
     m_screen->resize(1200, 700);
     m_notifier.clear();

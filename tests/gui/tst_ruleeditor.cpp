@@ -17,6 +17,7 @@
 #include "rules/RuleStore.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "widgets/ColourChooser.h"
 
@@ -139,9 +140,11 @@ void TestRuleEditor::init()
     const Status built =
         test::SmallProject(projectName, m_id).client(clientCode).sheets(2).points(9).build(m_db);
     QVERIFY2(built, qPrintable(built.error()));
-    m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
+    m_sheets = std::make_unique<project::SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(m_sheets->abreFolhas(projectName, reference()));
-    m_store = std::make_unique<RuleStore>(*m_module, m_notifier, projectKey);
+    m_store = std::make_unique<RuleStore>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     m_screen = std::make_unique<RuleEditorScreen>(*m_store, *m_sheets, m_notifier, nullptr);
     m_chosen.clear();
     m_actions.clear();

@@ -16,6 +16,7 @@
 #include "spreadsheet/SpreadsheetReader.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -113,7 +114,8 @@ void TestSheetManager::init()
             .student("Carla Dias", "0002000", {{"ngi", "N2000"}, {"fr", "2000"}, {"gr", "11"}, {"sl", "A"}})
             .build(m_db);
     QVERIFY2(built, qPrintable(built.error()));
-    m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
+    m_sheets = std::make_unique<project::SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(m_sheets->abreFolhas(projectName, reference()));
     m_sheets->setKey(1, QStringLiteral("ABCDE"));
     m_sheets->setKey(2, QStringLiteral("EDC"));
@@ -122,7 +124,7 @@ void TestSheetManager::init()
     m_cursor.setSheets(m_sheets.get());
 
     const batch::BatchLayout layout = batch::projectBatchLayout(context(8), *m_sheets, QStringLiteral("1"));
-    QVERIFY(batch::BatchStore(*m_module, m_notifier).criaLote(layout).ok());
+    QVERIFY(batch::BatchStore(test::installationContext(*m_module, m_notifier)).criaLote(layout).ok());
     card(QStringLiteral("0001000"), QStringLiteral("1000"));
     card(QStringLiteral("0001100"), QStringLiteral("1000"), QStringLiteral("100000000"));
     card(QStringLiteral("0001300"), QStringLiteral("1000"));
@@ -168,7 +170,10 @@ project::ProjectContext TestSheetManager::context(int points) const
 
 void TestSheetManager::openScreen()
 {
-    m_screen = std::make_unique<SheetManagerScreen>(*m_module, *m_settings, m_notifier, m_cursor);
+    m_screen = std::make_unique<SheetManagerScreen>(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = QStringLiteral("1")}),
+        m_cursor);
     m_screen->resize(1200, 760);
     QVERIFY(m_screen->abre(context(8), QStringLiteral("1")));
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
@@ -182,7 +187,10 @@ QString TestSheetManager::label(const char* name) const
 
 void TestSheetManager::refusesWithoutKeys()
 {
-    m_screen = std::make_unique<SheetManagerScreen>(*m_module, *m_settings, m_notifier, m_cursor);
+    m_screen = std::make_unique<SheetManagerScreen>(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = QStringLiteral("1")}),
+        m_cursor);
     QVERIFY(!m_screen->abre(context(0), QStringLiteral("1")));
     QVERIFY(m_notifier.hasAviso(QStringLiteral("Defina gabaritos de folha antes de processar")));
     QVERIFY(!m_screen->isVisible());
@@ -228,7 +236,10 @@ void TestSheetManager::structuralMismatchKeepsItClosed()
     // Sheet A grew past the width of its batch column.
     m_sheets->setKey(1, QStringLiteral("ABCDEABCDEAB"));
     QVERIFY(m_sheets->gravaFolhas());
-    m_screen = std::make_unique<SheetManagerScreen>(*m_module, *m_settings, m_notifier, m_cursor);
+    m_screen = std::make_unique<SheetManagerScreen>(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = QStringLiteral("1")}),
+        m_cursor);
     QVERIFY(!m_screen->abre(context(15), QStringLiteral("1")));
     QVERIFY(m_notifier.hasAviso(QStringLiteral("lote inválido")));
     QCOMPARE(m_notifier.entries(RecordingNotifier::Kind::AvisoModal).value(0).text,

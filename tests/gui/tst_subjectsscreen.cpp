@@ -5,6 +5,7 @@
 #include "subjects/SubjectCatalogue.h"
 #include "subjects/SubjectsScreen.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "widgets/ColourChooser.h"
@@ -82,8 +83,10 @@ void TestSubjectsScreen::initTestCase()
 void TestSubjectsScreen::init()
 {
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS materia")));
-    m_catalogue = std::make_unique<SubjectCatalogue>(*m_module, m_notifier, [](int) {});
-    m_archive = std::make_unique<SubjectArchive>(*m_module, m_notifier, m_dir.path() + u'/');
+    m_catalogue =
+        std::make_unique<SubjectCatalogue>(test::installationContext(*m_module, m_notifier), [](int) {});
+    m_archive = std::make_unique<SubjectArchive>(test::installationContext(*m_module, m_notifier),
+                                                 m_dir.path() + u'/');
     m_screen = std::make_unique<SubjectsScreen>(*m_catalogue, *m_archive, m_notifier,
                                                 SubjectsScreen::codeWords(m_keys));
     m_chooserCalls = 0;

@@ -165,7 +165,7 @@ Status DatabaseTestCase::install()
 
 Status DatabaseTestCase::connectClient()
 {
-    m_sequence = std::make_unique<StartSequence>(*m_settings, m_notifier);
+    m_sequence = std::make_unique<StartSequence>(LocalInstallation{*m_settings, m_notifier, rootFolder()});
     if (m_sequence->conectar() != StartSequence::Outcome::Verified || !m_sequence->keys())
         return Status::failure(QStringLiteral("the client is not verified: ") + m_notifier.lastAviso().text);
     return Status::success();

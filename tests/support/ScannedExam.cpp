@@ -3,9 +3,9 @@
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoScans.h"
-#include "demo/DemoServices.h"
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
 #include "support/DatabaseTestCase.h"
@@ -30,7 +30,7 @@ Status makeScannedExam(ScannedExam& made, DatabaseTestCase& installation, int st
 
     // The set-up's connection goes before the window makes its own under the same names.
     RecordingNotifier notifier;
-    StartSequence sequence(*made.settings, notifier);
+    StartSequence sequence({*made.settings, notifier, rootFolder()});
     if (sequence.conectar() != StartSequence::Outcome::Verified || !sequence.iniciar() || !sequence.keys())
         return Status::failure(QStringLiteral("the installation does not start: ") +
                                notifier.lastAviso().text);
@@ -40,9 +40,7 @@ Status makeScannedExam(ScannedExam& made, DatabaseTestCase& installation, int st
     auto reportKey = sequence.keys()->blobKey(QStringLiteral("report"));
     if (!reportKey)
         return Status::failure(reportKey.error());
-    const demo::DemoServices services{
-        *sequence.dataModule(), notifier,          *made.settings, sequence.client().code,
-        projectKey.value(),     reportKey.value(), rootFolder()};
+    const InstallationContext services = InstallationContext::connected(sequence);
     auto name = demo::freeDemoName(services);
     if (!name)
         return Status::failure(name.error());

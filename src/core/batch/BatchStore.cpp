@@ -2,6 +2,7 @@
 
 #include "batch/BatchSchema.h"
 #include "batch/CardMaps.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/TableColumns.h"
 #include "data/TableIndex.h"
@@ -11,7 +12,8 @@
 
 namespace corvela::batch {
 
-BatchStore::BatchStore(data::DataModule& module, Notifier& notifier) : m_module(module), m_notifier(notifier)
+BatchStore::BatchStore(const InstallationContext& installation)
+    : m_installation(installation), m_module(installation.module()), m_notifier(installation.notifier())
 {
 }
 
@@ -91,7 +93,7 @@ Status BatchStore::checkStructure(const BatchLayout& layout)
     QList<project::BatchSheet> required;
     for (const project::BatchSheet& sheet : layout.sheets)
         required.append({sheet.index, qMax(1, sheet.keyLength)});
-    project::CatalogueBatchCheck check(m_module, m_notifier);
+    project::CatalogueBatchCheck check(m_installation);
     auto states = check.state(layout.projectName, layout.reference, required);
     if (!states)
         return Status::failure(states.error());

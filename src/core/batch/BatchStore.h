@@ -2,11 +2,13 @@
 
 #include "batch/BatchLayout.h"
 #include "common/Result.h"
+#include "context/InstallationContext.h"
 
 #include <QSet>
 #include <QString>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -20,7 +22,7 @@ namespace corvela::batch {
 class BatchStore
 {
 public:
-    BatchStore(data::DataModule& module, Notifier& notifier);
+    explicit BatchStore(const InstallationContext& installation);
 
     // Creates the table when it does not exist yet; an existing table is left as it is.
     Status criaLote(const BatchLayout& layout);
@@ -37,6 +39,8 @@ private:
     Status checkStructure(const BatchLayout& layout);
     Status run(const QString& sql, const QVariantList& bindings = {});
 
+    // The catalogue check a mended table runs works in the same installation.
+    InstallationContext m_installation;
     data::DataModule& m_module;
     Notifier& m_notifier;
 };

@@ -2,6 +2,7 @@
 
 #include "batch/BatchStore.h"
 #include "batch/ProjectBatch.h"
+#include "context/InstallationContext.h"
 #include "correction/opening/BatchReading.h"
 #include "data/DataModule.h"
 #include "project/BookletTable.h"
@@ -42,9 +43,9 @@ int questionPoints(const MemTable& rules)
 
 } // namespace
 
-CorrectionOpening::CorrectionOpening(data::DataModule& module, Notifier& notifier, const Settings& settings,
-                                     QString clientCode)
-    : m_module(module), m_notifier(notifier), m_settings(settings), m_clientCode(std::move(clientCode))
+CorrectionOpening::CorrectionOpening(const InstallationContext& installation)
+    : m_installation(installation), m_module(installation.module()), m_notifier(installation.notifier()),
+      m_settings(installation.settings()), m_clientCode(installation.clientCode())
 {
 }
 
@@ -72,7 +73,7 @@ std::optional<Refusal> CorrectionOpening::check(const OpenProject& project, Corr
 
     const batch::BatchLayout layout = batch::projectBatchLayout(context, sheets, m_clientCode);
     auto table = batch::batchTable(context.projr);
-    if (!table || !batch::BatchStore(m_module, m_notifier).abreLote(layout, sheets.currentSheet()))
+    if (!table || !batch::BatchStore(m_installation).abreLote(layout, sheets.currentSheet()))
         return dialogRefusal(QStringLiteral("problema na abertura do lote"),
                              table ? table.value() : context.projr);
     auto first = m_module.exec(data::Role::Data, QStringLiteral("select na from ") + table.value() +
@@ -96,8 +97,8 @@ std::optional<Refusal> CorrectionOpening::check(const OpenProject& project, Corr
                                         project::sheetName(context.proj, sheet),
                                     Notice::ShortRead);
 
-    auto roster = roster::RosterOpener(m_module, m_notifier, m_settings, m_clientCode)
-                      .abreCadastro(context.rosterTable, roster::OpenMode::Full);
+    auto roster =
+        roster::RosterOpener(m_installation).abreCadastro(context.rosterTable, roster::OpenMode::Full);
     if (!roster)
         return stripRefusal(roster.error(), Notice::ShortRead);
     if (context.booklets)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/InstallationContext.h"
 #include "correction/CorrectionInput.h"
 #include "correction/opening/Refusal.h"
 
@@ -8,6 +9,7 @@
 #include <optional>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 class Settings;
 namespace data {
@@ -48,8 +50,7 @@ struct Opening
 class CorrectionOpening
 {
 public:
-    CorrectionOpening(data::DataModule& module, Notifier& notifier, const Settings& settings,
-                      QString clientCode);
+    explicit CorrectionOpening(const InstallationContext& installation);
 
     Opening abreCorrecao(const OpenProject& project);
 
@@ -57,6 +58,8 @@ private:
     std::optional<Refusal> check(const OpenProject& project, CorrectionInput& input);
     std::optional<Refusal> load(const OpenProject& project, CorrectionInput& input);
 
+    // The batch and roster the opening reads are opened in the same installation.
+    InstallationContext m_installation;
     data::DataModule& m_module;
     Notifier& m_notifier;
     const Settings& m_settings;

@@ -1,5 +1,6 @@
 #include "correction/GradeProject.h"
 
+#include "context/InstallationContext.h"
 #include "correction/CorrectionOpening.h"
 #include "correction/opening/CorrectionStamp.h"
 #include "project/OpenedProject.h"
@@ -7,24 +8,23 @@
 
 namespace corvela::correction {
 
-Result<GradedProject> gradeProject(data::DataModule& module, Notifier& notifier, Settings& settings,
-                                   const QString& clientCode, const QByteArray& projectKey,
-                                   const QString& projr, const RunObserver& observer)
+Result<GradedProject> gradeProject(const InstallationContext& installation, const QString& projr,
+                                   const RunObserver& observer)
 {
-    auto opened = project::openProject(module, notifier, settings, clientCode, projectKey, projr);
+    auto opened = project::openProject(installation, projr);
     if (!opened)
         return Result<GradedProject>::failure(opened.error());
     const project::ProjectContext& context = opened.value().context;
-    rules::RuleStore rules(module, notifier, projectKey);
-    const Opening opening = CorrectionOpening(module, notifier, settings, clientCode)
-                                .abreCorrecao({&context, opened.value().sheets.get(), &rules});
+    rules::RuleStore rules(installation);
+    const Opening opening =
+        CorrectionOpening(installation).abreCorrecao({&context, opened.value().sheets.get(), &rules});
     if (!opening.ok())
         return Result<GradedProject>::failure(opening.refusal.message);
 
-    auto run = runCorrection(*opening.input, CorrectionOptions::load(settings), observer);
+    auto run = runCorrection(*opening.input, CorrectionOptions::load(installation.settings()), observer);
     if (!run)
         return Result<GradedProject>::failure(run.error());
-    if (Status stamped = stampCorrection(module, projr); !stamped)
+    if (Status stamped = stampCorrection(installation.module(), projr); !stamped)
         return Result<GradedProject>::failure(stamped.error());
     return GradedProject{run.value(), context.folder};
 }

@@ -7,11 +7,7 @@
 #include <QString>
 
 namespace corvela {
-class Notifier;
-class Settings;
-namespace data {
-class DataModule;
-}
+class InstallationContext;
 } // namespace corvela
 
 namespace corvela::correction {
@@ -25,8 +21,7 @@ struct GradedProject
 // A correction of a project without its screen: the project opened by its reference name, the
 // screen's opening checks, the run with the operator's stored switches, and the stamp a finished
 // run leaves (it is newer than the last publication). A refusal of the opening is the error.
-Result<GradedProject> gradeProject(data::DataModule& module, Notifier& notifier, Settings& settings,
-                                   const QString& clientCode, const QByteArray& projectKey,
-                                   const QString& projr, const RunObserver& observer = {});
+Result<GradedProject> gradeProject(const InstallationContext& installation, const QString& projr,
+                                   const RunObserver& observer = {});
 
 } // namespace corvela::correction

@@ -24,10 +24,11 @@ namespace {
 
 // Every question of every sheet painted with its sector, as the allocation screen's canvas does,
 // and stored with the sheets.
-Status allotQuestions(const DemoServices& services, project::SheetSet& sheets, const DemoExam& exam)
+Status allotQuestions(const InstallationContext& installation, project::SheetSet& sheets,
+                      const DemoExam& exam)
 {
-    auto sectors = subjects::SubjectCatalogue(services.module, services.notifier)
-                       .abreMateria(subjects::SubjectCatalogue::Listing::Sectors);
+    auto sectors =
+        subjects::SubjectCatalogue(installation).abreMateria(subjects::SubjectCatalogue::Listing::Sectors);
     if (!sectors)
         return Status::failure(sectors.error());
     QHash<QString, rules::SectorPaint> paints;
@@ -54,9 +55,10 @@ Status allotQuestions(const DemoServices& services, project::SheetSet& sheets, c
 }
 
 // "recontruir regra" in the automatic mode, without its question: the project is new.
-Status rebuildRule(const DemoServices& services, const project::SheetSet& sheets, const QString& projr)
+Status rebuildRule(const InstallationContext& installation, const project::SheetSet& sheets,
+                   const QString& projr)
 {
-    auto subjectTable = subjects::SubjectCatalogue(services.module, services.notifier).fullTable();
+    auto subjectTable = subjects::SubjectCatalogue(installation).fullTable();
     if (!subjectTable)
         return Status::failure(subjectTable.error());
     auto allocations = rules::sheetAllocations(sheets);
@@ -66,7 +68,7 @@ Status rebuildRule(const DemoServices& services, const project::SheetSet& sheets
         rules::reconstruirRegra(allocations.value(), subjectTable.value(), false, true);
     if (rebuilt.incomplete)
         return Status::failure(rules::IncompleteAllocation.trimmed());
-    return rules::RuleStore(services.module, services.notifier, services.projectKey)
+    return rules::RuleStore(installation)
         .gravaRegraEPontos(projr, rebuilt.rules, rules::calculaPontos(rebuilt.rules));
 }
 
@@ -136,20 +138,19 @@ void fitDemoCodes(DemoExam& exam, const QList<subjects::SubjectRow>& catalogue)
             sector = renamedSectors.value(sector, sector);
 }
 
-Status fitDemoCodes(const DemoServices& services, DemoExam& exam)
+Status fitDemoCodes(const InstallationContext& installation, DemoExam& exam)
 {
-    auto rows = subjects::SubjectCatalogue(services.module, services.notifier)
-                    .abreMateria(subjects::SubjectCatalogue::Listing::Full);
+    auto rows =
+        subjects::SubjectCatalogue(installation).abreMateria(subjects::SubjectCatalogue::Listing::Full);
     if (!rows)
         return Status::failure(rows.error());
     fitDemoCodes(exam, rows.value());
     return Status::success();
 }
 
-Result<QString> freeDemoName(const DemoServices& services)
+Result<QString> freeDemoName(const InstallationContext& installation)
 {
-    project::Catalogue catalogue(services.module, services.notifier, services.settings, services.clientCode,
-                                 folders::client(services.clientCode));
+    project::Catalogue catalogue(installation, folders::client(installation.clientCode()));
     project::CatalogueFilter everyProject;
     everyProject.all = true;
     auto rows = catalogue.procura(QStringLiteral("Demo"), everyProject);
@@ -166,19 +167,18 @@ Result<QString> freeDemoName(const DemoServices& services)
     return Result<QString>::failure(QStringLiteral("já existem 99 projetos Demo; exclua algum"));
 }
 
-Result<QString> createDemoProject(const DemoServices& services, const DemoExam& exam)
+Result<QString> createDemoProject(const InstallationContext& installation, const DemoExam& exam)
 {
-    auto loaded = exchange::loadProject(services.module, services.notifier, services.settings,
-                                        services.clientCode, services.projectKey, exam.document());
+    auto loaded = exchange::loadProject(installation, exam.document());
     if (!loaded)
         return Result<QString>::failure(loaded.error());
     const QString projr = loaded.value().projr;
-    project::SheetSet sheets(services.module, services.notifier, services.projectKey);
+    project::SheetSet sheets(installation);
     if (!sheets.abreFolhas(exam.name, projr))
         return Result<QString>::failure(QStringLiteral("não abre as folhas de ") + exam.name);
-    if (Status allotted = allotQuestions(services, sheets, exam); !allotted)
+    if (Status allotted = allotQuestions(installation, sheets, exam); !allotted)
         return Result<QString>::failure(allotted.error());
-    if (Status rebuilt = rebuildRule(services, sheets, projr); !rebuilt)
+    if (Status rebuilt = rebuildRule(installation, sheets, projr); !rebuilt)
         return Result<QString>::failure(rebuilt.error());
     return projr;
 }

@@ -34,34 +34,32 @@ QString heldReason(const MemTable& list, int row)
 }
 
 // What the sheet manager hands the reading module for one sheet of the project.
-Result<reading::ModuleStart> moduleStart(const DemoServices& services, const QString& projr, int sheet)
+Result<reading::ModuleStart> moduleStart(const InstallationContext& installation, const QString& projr,
+                                         int sheet)
 {
-    auto opened = project::openProject(services.module, services.notifier, services.settings,
-                                       services.clientCode, services.projectKey, projr);
+    auto opened = project::openProject(installation, projr);
     if (!opened)
         return Result<reading::ModuleStart>::failure(opened.error());
     const project::ProjectContext& project = opened.value().context;
     project::SheetSet& sheets = *opened.value().sheets;
     sheets.setaFolha(sheet);
     auto roster =
-        roster::RosterOpener(services.module, services.notifier, services.settings, services.clientCode)
-            .abreCadastro(project.rosterTable, roster::OpenMode::Full);
+        roster::RosterOpener(installation).abreCadastro(project.rosterTable, roster::OpenMode::Full);
     if (!roster)
         return Result<reading::ModuleStart>::failure(roster.error());
 
     reading::ModuleStart start;
-    start.rootFolder = services.rootFolder;
+    start.rootFolder = installation.rootFolder();
     start.expectedType = project::sheetName(project.proj, sheet);
     start.rosterTable = roster.value().table;
-    start.layout = batch::projectBatchLayout(project, sheets, services.clientCode);
+    start.layout = batch::projectBatchLayout(project, sheets, installation.clientCode());
     start.letter = project::sheetLetter(sheet);
     start.sheetIndex = sheet;
     start.digitCount = roster.value().digits;
     start.questionCount = sheets.readingQuestions();
     start.booklets = project.booklets;
-    start.reportKey = services.reportKey;
-    if (Status opened = batch::BatchStore(services.module, services.notifier).abreLote(start.layout, sheet);
-        !opened)
+    start.reportKey = installation.reportKey();
+    if (Status opened = batch::BatchStore(installation).abreLote(start.layout, sheet); !opened)
         return Result<reading::ModuleStart>::failure(opened.error());
     return start;
 }
@@ -121,11 +119,11 @@ Result<QString> settle(reading::ReadingSession& session, int row, const KnownShe
 
 } // namespace
 
-Result<FolderReading> readSheetFolder(const DemoServices& services, const QString& projr, int sheet,
-                                      const QString& folder, const StepProgress& progress,
+Result<FolderReading> readSheetFolder(const InstallationContext& installation, const QString& projr,
+                                      int sheet, const QString& folder, const StepProgress& progress,
                                       const std::atomic<bool>& stop, const KnownSheets& known)
 {
-    auto start = moduleStart(services, projr, sheet);
+    auto start = moduleStart(installation, projr, sheet);
     if (!start)
         return Result<FolderReading>::failure(start.error());
     const QChar letter = start.value().letter;
@@ -133,8 +131,7 @@ Result<FolderReading> readSheetFolder(const DemoServices& services, const QStrin
     if (images.isEmpty())
         return Result<FolderReading>::failure(QStringLiteral("nenhuma imagem em ") + folder);
 
-    reading::ReadingSession session(services.module, services.settings, services.notifier,
-                                    std::move(start).value());
+    reading::ReadingSession session(installation, std::move(start).value());
     if (Status started = session.start(); !started)
         return Result<FolderReading>::failure(started.error());
     if (Status opened = session.openFolder(folder, images.first()); !opened)

@@ -50,8 +50,8 @@ struct FolderReading
 // settles each held sheet that `known` tells about: the student's number typed when the sheet's
 // was not taken, the letters read wrong typed over, a double mark accepted as it stands, and
 // "grava cartão".
-Result<FolderReading> readSheetFolder(const DemoServices& services, const QString& projr, int sheet,
-                                      const QString& folder, const StepProgress& progress,
+Result<FolderReading> readSheetFolder(const InstallationContext& installation, const QString& projr,
+                                      int sheet, const QString& folder, const StepProgress& progress,
                                       const std::atomic<bool>& stop, const KnownSheets& known = {});
 
 } // namespace corvela::demo

@@ -160,7 +160,7 @@ KnownSheets knownSheets(const DemoExam& exam, int sheetIndex, const QStringList&
 
 } // namespace
 
-Result<DemoOutcome> runDemo(const DemoServices& services, const DemoExam& exam, const QString& out,
+Result<DemoOutcome> runDemo(const InstallationContext& installation, const DemoExam& exam, const QString& out,
                             const RoadObserver& observer, const std::atomic<bool>& stop)
 {
     DemoOutcome outcome;
@@ -173,7 +173,7 @@ Result<DemoOutcome> runDemo(const DemoServices& services, const DemoExam& exam, 
 
     if (Status made = steps.run(QStringLiteral("Projeto ") + exam.name,
                                 [&]() -> Status {
-                                    auto projr = createDemoProject(services, exam);
+                                    auto projr = createDemoProject(installation, exam);
                                     if (!projr)
                                         return Status::failure(projr.error());
                                     outcome.projr = projr.value();
@@ -188,7 +188,7 @@ Result<DemoOutcome> runDemo(const DemoServices& services, const DemoExam& exam, 
         const QString scans = out + QStringLiteral("/leitura/") + letter;
         QStringList pages;
         Status done = steps.run(QStringLiteral("Impressão da folha ") + letter, [&]() -> Status {
-            auto printed = printDemoSheets(services, outcome.projr, exam, s, pdf);
+            auto printed = printDemoSheets(installation, outcome.projr, exam, s, pdf);
             if (!printed)
                 return Status::failure(printed.error());
             pages = printed.value();
@@ -206,8 +206,8 @@ Result<DemoOutcome> runDemo(const DemoServices& services, const DemoExam& exam, 
             });
         if (done)
             done = steps.run(QStringLiteral("Leitura da folha ") + letter, [&]() -> Status {
-                auto read = readSheetFolder(services, outcome.projr, s + 1, scans, observer.progress, stop,
-                                            knownSheets(exam, s, pages));
+                auto read = readSheetFolder(installation, outcome.projr, s + 1, scans, observer.progress,
+                                            stop, knownSheets(exam, s, pages));
                 if (!read)
                     return Status::failure(read.error());
                 outcome.held += read.value().held;
@@ -221,9 +221,7 @@ Result<DemoOutcome> runDemo(const DemoServices& services, const DemoExam& exam, 
 
     if (Status graded = steps.run(QStringLiteral("Correção"),
                                   [&]() -> Status {
-                                      auto run = correction::gradeProject(
-                                          services.module, services.notifier, services.settings,
-                                          services.clientCode, services.projectKey, outcome.projr);
+                                      auto run = correction::gradeProject(installation, outcome.projr);
                                       if (!run)
                                           return Status::failure(run.error());
                                       outcome.projectFolder = run.value().folder;

@@ -47,7 +47,7 @@ struct RoadObserver
 // "<out>/leitura/<letter>", each folder read through the reading module's batch, the correction run,
 // and the student table and a summary written into `out`. Stops after the step under way when the
 // flag is raised.
-Result<DemoOutcome> runDemo(const DemoServices& services, const DemoExam& exam, const QString& out,
+Result<DemoOutcome> runDemo(const InstallationContext& installation, const DemoExam& exam, const QString& out,
                             const RoadObserver& observer, const std::atomic<bool>& stop);
 
 } // namespace corvela::demo

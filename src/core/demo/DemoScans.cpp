@@ -76,23 +76,21 @@ Result<const forms::ShippedForm*> formOf(const DemoSheet& sheet)
 
 } // namespace
 
-Result<QStringList> printDemoSheets(const DemoServices& services, const QString& projr, const DemoExam& exam,
-                                    int sheetIndex, const QString& pdf)
+Result<QStringList> printDemoSheets(const InstallationContext& installation, const QString& projr,
+                                    const DemoExam& exam, int sheetIndex, const QString& pdf)
 {
     const DemoSheet& sheet = exam.sheets.at(sheetIndex);
     auto form = formOf(sheet);
     if (!form)
         return Result<QStringList>::failure(form.error());
-    templates::TemplateStore store(services.module, services.notifier, services.rootFolder,
-                                   services.reportKey);
+    templates::TemplateStore store(installation);
     printing::SheetPdfRequest request;
     request.projr = projr;
     request.sheet = sheet.letter;
     // Provisioning stores every shipped form under its own name.
     request.form = form.value()->name;
     request.output = pdf;
-    auto printed = printing::printSheetsToPdf(services.module, services.notifier, services.settings, store,
-                                              services.projectKey, services.clientCode, request);
+    auto printed = printing::printSheetsToPdf(installation, store, request);
     if (!printed)
         return Result<QStringList>::failure(printed.error());
     return printed.value().students;

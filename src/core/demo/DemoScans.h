@@ -14,8 +14,8 @@ struct DemoExam;
 
 // Prints the personalised sheets of the exam's sheet `sheetIndex` (from 0) for the project's
 // roster into `pdf`; gives the number of each page's student, in page order.
-Result<QStringList> printDemoSheets(const DemoServices& services, const QString& projr, const DemoExam& exam,
-                                    int sheetIndex, const QString& pdf);
+Result<QStringList> printDemoSheets(const InstallationContext& installation, const QString& projr,
+                                    const DemoExam& exam, int sheetIndex, const QString& pdf);
 
 // The scan's file name of a page (from 1) of a sheet: "<letter>_<page>.jpg".
 QString scanName(QChar letter, int page);

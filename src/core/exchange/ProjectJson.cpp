@@ -3,6 +3,7 @@
 #include "batch/BatchLayout.h"
 #include "batch/BatchSchema.h"
 #include "config/Folders.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "exchange/DocumentSubjects.h"
@@ -59,9 +60,8 @@ batch::BatchLayout layoutOf(const ProjectDocument& doc, const QString& projr, co
 
 struct Target
 {
+    const InstallationContext& installation;
     data::DataModule& module;
-    Notifier& notifier;
-    QByteArray projectKey;
     QString clientCode;
     QString rosterTable;
 };
@@ -69,7 +69,7 @@ struct Target
 // The sheets go through the sheet definition as the key and booklet editors save them.
 bool writeSheets(const Target& to, const ProjectDocument& doc, const QString& projr)
 {
-    project::SheetSet sheets(to.module, to.notifier, to.projectKey);
+    project::SheetSet sheets(to.installation);
     if (!sheets.abreFolhas(doc.form.name, projr))
         return false;
     for (int sheet = 1; sheet <= doc.sheets.size(); ++sheet)
@@ -97,7 +97,7 @@ Status writeContents(const Target& to, const ProjectDocument& doc, const batch::
     if (!writeSheets(to, doc, projr))
         return Status::failure(QStringLiteral("não gravou folhas de ") + projr);
     tell(progress, QStringLiteral("gravando regra"));
-    rules::RuleStore store(to.module, to.notifier, to.projectKey);
+    rules::RuleStore store(to.installation);
     if (const Status rule = store.gravaRegraEPontos(projr, doc.rules, rules::calculaPontos(doc.rules)); !rule)
         return rule;
     tell(progress, QStringLiteral("gravando cadastro"));
@@ -165,28 +165,29 @@ void takeBack(data::DataModule& module, subjects::SubjectCatalogue& subjects, co
 
 } // namespace
 
-Result<ProjectLoadResult> loadProject(data::DataModule& module, Notifier& notifier, Settings& settings,
-                                      const QString& clientCode, const QByteArray& projectKey,
-                                      const QJsonObject& document, const Progress& progress)
+Result<ProjectLoadResult> loadProject(const InstallationContext& installation, const QJsonObject& document,
+                                      const Progress& progress)
 {
+    data::DataModule& module = installation.module();
+    const QString& clientCode = installation.clientCode();
     using Answer = Result<ProjectLoadResult>;
     auto read = readProjectDocument(document, QDate::currentDate().year());
     if (!read)
         return Answer::failure(read.error());
     const ProjectDocument& doc = read.value();
 
-    project::Catalogue catalogue(module, notifier, settings, clientCode, folders::client(clientCode));
+    project::Catalogue catalogue(installation, folders::client(clientCode));
     if (const Status free = refuseExisting(catalogue, doc.form.name); !free)
         return Answer::failure(free.error());
 
-    const Target to{module, notifier, projectKey, clientCode, roster::rosterTable(doc.form.roster.trimmed())};
+    const Target to{installation, module, clientCode, roster::rosterTable(doc.form.roster.trimmed())};
     tell(progress, QStringLiteral("abrindo cadastro ") + to.rosterTable);
-    roster::RosterOpener rosters(module, notifier, settings, clientCode);
+    roster::RosterOpener rosters(installation);
     if (auto opened = rosters.abreCadastro(to.rosterTable, roster::OpenMode::Verifica); !opened)
         return Answer::failure(opened.error());
 
     tell(progress, QStringLiteral("conferindo matérias"));
-    subjects::SubjectCatalogue subjects(module, notifier);
+    subjects::SubjectCatalogue subjects(installation);
     auto added = addMissingSubjects(subjects, doc.subjects);
     if (!added)
         return Answer::failure(added.error());

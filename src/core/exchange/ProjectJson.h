@@ -9,11 +9,7 @@
 #include <functional>
 
 namespace corvela {
-class Notifier;
-class Settings;
-namespace data {
-class DataModule;
-}
+class InstallationContext;
 } // namespace corvela
 
 namespace corvela::exchange {
@@ -31,10 +27,8 @@ struct ProjectLoadResult
 // whole first; a refusal names the field at fault and writes nothing. A project name already in
 // the catalogue is refused. The writes go through the classes the screens use, in one transaction
 // with the catalogue row: the project appears in the catalogue only once whole, and a load killed
-// half way leaves nothing that stops the next one. `projectKey` is the project-data blob key.
-Result<ProjectLoadResult> loadProject(data::DataModule& module, Notifier& notifier, Settings& settings,
-                                      const QString& clientCode, const QByteArray& projectKey,
-                                      const QJsonObject& document,
+// half way leaves nothing that stops the next one.
+Result<ProjectLoadResult> loadProject(const InstallationContext& installation, const QJsonObject& document,
                                       const std::function<void(const QString&)>& progress = {});
 
 } // namespace corvela::exchange

@@ -1,6 +1,8 @@
 #include "local/FormProvisioning.h"
 
 #include "codecs/PackedBlob.h"
+#include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
 #include "notify/RecordingNotifier.h"
@@ -156,7 +158,11 @@ Result<int> provisionFormsAs(const KeyStore& keys, const QString& server, const 
     module.connections().setBlock(data::Role::Main, block.value());
     if (!module.conecta(data::Role::Main))
         return R::failure(QStringLiteral("não conecta ao banco %1 para gravar os formulários").arg(database));
-    templates::TemplateStore store(module, notifier, QString(), reportKey.value());
+    // The store reads no configuration and caches nothing here: an unnamed one stands in.
+    Settings unnamed{QString()};
+    const InstallationContext installation({unnamed, notifier, QString()}, module, {},
+                                           {{}, reportKey.value()});
+    templates::TemplateStore store(installation);
     return provisionForms(module, store, reportKey.value(), cacheFolder);
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/Folders.h"
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "printing/PrintRows.h"
 #include "printing/SheetPrint.h"
@@ -17,12 +18,11 @@
 
 namespace corvela::printing {
 
-Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& notifier, Settings& settings,
-                                         templates::TemplateStore& store, const QByteArray& projectKey,
-                                         const QString& clientCode, const SheetPdfRequest& request)
+Result<SheetPdfOutcome> printSheetsToPdf(const InstallationContext& installation,
+                                         templates::TemplateStore& store, const SheetPdfRequest& request)
 {
     using Answer = Result<SheetPdfOutcome>;
-    project::Catalogue catalogue(module, notifier, settings, clientCode, folders::client(clientCode));
+    project::Catalogue catalogue(installation, folders::client(installation.clientCode()));
     auto row = catalogue.find(request.projr);
     if (!row)
         return Answer::failure(row.error());
@@ -30,7 +30,7 @@ Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& not
         return Answer::failure(QStringLiteral("projeto não encontrado: ") + request.projr);
     const project::CatalogueRow& project = *row.value();
 
-    project::SheetSet sheets(module, notifier, projectKey);
+    project::SheetSet sheets(installation);
     if (!sheets.abreFolhas(project.proj, project.projr))
         return Answer::failure(QStringLiteral("não abre folhas de ") + project.proj);
     sheets.selecionaFolha(request.sheet);
@@ -53,10 +53,9 @@ Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& not
         return Answer::failure(QStringLiteral("Problema para abrir formulário: ") + layout.error());
 
     // Blank sheets print no student, but their number grid follows the roster's digit count.
-    roster::RosterView students(module, notifier);
+    roster::RosterView students(installation);
     const QString table = QStringLiteral("cad_") + project.cadastro;
-    auto opened = roster::RosterOpener(module, notifier, settings, clientCode)
-                      .abreCadastro(table, roster::OpenMode::Full);
+    auto opened = roster::RosterOpener(installation).abreCadastro(table, roster::OpenMode::Full);
     if (!opened)
         return Answer::failure(opened.error());
     if (!forms::isBlankKind(request.kind)) {
@@ -80,7 +79,7 @@ Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& not
     print.copies = request.copies;
     print.digitCount = opened.value().digits;
     print.testMarks = request.testMarks;
-    auto prepared = SheetPrint::prepare(print, notifier);
+    auto prepared = SheetPrint::prepare(print, installation.notifier());
     if (!prepared)
         return Answer::failure(prepared.error().isEmpty() ? QStringLiteral("impressão cancelada")
                                                           : prepared.error());

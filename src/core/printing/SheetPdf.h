@@ -8,11 +8,7 @@
 #include <QStringList>
 
 namespace corvela {
-class Notifier;
-class Settings;
-namespace data {
-class DataModule;
-}
+class InstallationContext;
 namespace templates {
 class TemplateStore;
 }
@@ -43,8 +39,7 @@ struct SheetPdfOutcome
 };
 
 // Prints the sheets of a project's roster (active students, by name) on a stored form into a PDF.
-Result<SheetPdfOutcome> printSheetsToPdf(data::DataModule& module, Notifier& notifier, Settings& settings,
-                                         templates::TemplateStore& store, const QByteArray& projectKey,
-                                         const QString& clientCode, const SheetPdfRequest& request);
+Result<SheetPdfOutcome> printSheetsToPdf(const InstallationContext& installation,
+                                         templates::TemplateStore& store, const SheetPdfRequest& request);
 
 } // namespace corvela::printing

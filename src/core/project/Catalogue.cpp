@@ -2,6 +2,7 @@
 
 #include "codecs/TimeStamp.h"
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/SqlNames.h"
@@ -42,9 +43,9 @@ template <typename T> Result<T> failed(const QString& message)
 
 } // namespace
 
-Catalogue::Catalogue(data::DataModule& module, Notifier& notifier, Settings& settings, QString clientCode,
-                     QString clientFolder)
-    : m_module(module), m_notifier(notifier), m_settings(settings), m_clientCode(std::move(clientCode)),
+Catalogue::Catalogue(const InstallationContext& installation, QString clientFolder)
+    : m_module(installation.module()), m_notifier(installation.notifier()),
+      m_settings(installation.settings()), m_clientCode(installation.clientCode()),
       m_clientFolder(std::move(clientFolder)), m_current(filterQuery(CatalogueFilter{}))
 {
 }

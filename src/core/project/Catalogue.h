@@ -15,6 +15,7 @@
 #include <optional>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 class Settings;
 namespace data {
@@ -32,8 +33,7 @@ class Catalogue
 {
 public:
     // clientFolder ends with a separator; projects' folders and safety copies go under it.
-    Catalogue(data::DataModule& module, Notifier& notifier, Settings& settings, QString clientCode,
-              QString clientFolder);
+    Catalogue(const InstallationContext& installation, QString clientFolder);
 
     // Showing the catalogue screen: runs the filter and says so when the open project is not in
     // the list. The screen fills its group choosers from grupos() afterwards.

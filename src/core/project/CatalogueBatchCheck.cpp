@@ -1,5 +1,6 @@
 #include "project/CatalogueBatchCheck.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/TableColumns.h"
 #include "notify/Notifier.h"
@@ -20,8 +21,8 @@ Result<QString> batchTable(const QString& reference)
 
 } // namespace
 
-CatalogueBatchCheck::CatalogueBatchCheck(data::DataModule& module, Notifier& notifier)
-    : m_module(module), m_notifier(notifier)
+CatalogueBatchCheck::CatalogueBatchCheck(const InstallationContext& installation)
+    : m_module(installation.module()), m_notifier(installation.notifier())
 {
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -38,7 +39,7 @@ struct BatchColumnState
 class CatalogueBatchCheck
 {
 public:
-    CatalogueBatchCheck(data::DataModule& module, Notifier& notifier);
+    explicit CatalogueBatchCheck(const InstallationContext& installation);
 
     Result<QList<BatchColumnState>> state(const QString& projectName, const QString& reference,
                                           const QList<BatchSheet>& sheets);

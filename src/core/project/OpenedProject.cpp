@@ -1,19 +1,18 @@
 #include "project/OpenedProject.h"
 
 #include "config/Folders.h"
+#include "context/InstallationContext.h"
 #include "project/Catalogue.h"
 
 namespace corvela::project {
 
-Result<OpenedProject> openProject(data::DataModule& module, Notifier& notifier, Settings& settings,
-                                  const QString& clientCode, const QByteArray& projectKey,
-                                  const QString& projr)
+Result<OpenedProject> openProject(const InstallationContext& installation, const QString& projr)
 {
-    Catalogue catalogue(module, notifier, settings, clientCode, folders::client(clientCode));
+    Catalogue catalogue(installation, folders::client(installation.clientCode()));
     auto context = catalogue.abre(projr);
     if (!context)
         return Result<OpenedProject>::failure(context.error());
-    auto sheets = std::make_unique<SheetSet>(module, notifier, projectKey);
+    auto sheets = std::make_unique<SheetSet>(installation);
     if (!sheets->abreFolhas(context.value().proj, context.value().projr))
         return Result<OpenedProject>::failure(QStringLiteral("não abre folhas de ") + context.value().proj);
     return OpenedProject{std::move(context).value(), std::move(sheets)};

@@ -10,11 +10,7 @@
 #include <memory>
 
 namespace corvela {
-class Notifier;
-class Settings;
-namespace data {
-class DataModule;
-}
+class InstallationContext;
 } // namespace corvela
 
 namespace corvela::project {
@@ -27,8 +23,6 @@ struct OpenedProject
 };
 
 // Opens a project of the client's catalogue by its reference name, as "Abre" does.
-Result<OpenedProject> openProject(data::DataModule& module, Notifier& notifier, Settings& settings,
-                                  const QString& clientCode, const QByteArray& projectKey,
-                                  const QString& projr);
+Result<OpenedProject> openProject(const InstallationContext& installation, const QString& projr);
 
 } // namespace corvela::project

@@ -1,5 +1,6 @@
 #include "project/SheetSet.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "memtable/TablePacking.h"
 #include "notify/Notifier.h"
@@ -10,9 +11,10 @@
 
 namespace corvela::project {
 
-SheetSet::SheetSet(data::DataModule& module, Notifier& notifier, QByteArray projectKey)
-    : m_module(module), m_notifier(notifier), m_projectKey(std::move(projectKey)),
-      m_sheets(sheetTableLayout()), m_keys(MaxSheets, paddedKey({})), m_booklet(bookletLayout())
+SheetSet::SheetSet(const InstallationContext& installation)
+    : m_module(installation.module()), m_notifier(installation.notifier()),
+      m_projectKey(installation.projectKey()), m_sheets(sheetTableLayout()), m_keys(MaxSheets, paddedKey({})),
+      m_booklet(bookletLayout())
 {
 }
 

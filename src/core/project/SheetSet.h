@@ -10,8 +10,9 @@
 #include <functional>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
-}
+} // namespace corvela
 
 namespace corvela::data {
 class DataModule;
@@ -25,8 +26,8 @@ namespace corvela::project {
 class SheetSet
 {
 public:
-    // `projectKey` is the project-data blob key the sheet table is packed with.
-    SheetSet(data::DataModule& module, Notifier& notifier, QByteArray projectKey);
+    // The sheet table is packed with the installation's project-data key.
+    explicit SheetSet(const InstallationContext& installation);
 
     // Loads the sheet table of a project from its catalogue row, building or resizing it (and
     // storing it at once) when it does not match the row's sheet count; selects sheet 1.

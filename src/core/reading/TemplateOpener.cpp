@@ -4,6 +4,7 @@
 #include "common/InputFile.h"
 #include "common/PlainFileName.h"
 #include "common/SaveFile.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "notify/Notifier.h"
 #include "templates/TemplatePackage.h"
@@ -27,10 +28,9 @@ void copyField(const MemTable& header, QStringView field, int& value)
 
 } // namespace
 
-TemplateOpener::TemplateOpener(data::DataModule& module, Notifier& notifier, QString rootFolder,
-                               QByteArray reportKey)
-    : m_module(module), m_notifier(notifier), m_rootFolder(std::move(rootFolder)),
-      m_reportKey(std::move(reportKey))
+TemplateOpener::TemplateOpener(const InstallationContext& installation)
+    : m_module(installation.module()), m_notifier(installation.notifier()),
+      m_rootFolder(installation.rootFolder()), m_reportKey(installation.reportKey())
 {
 }
 

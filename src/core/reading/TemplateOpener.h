@@ -8,6 +8,7 @@
 #include <QString>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -36,7 +37,7 @@ struct TemplateHeader
 class TemplateOpener
 {
 public:
-    TemplateOpener(data::DataModule& module, Notifier& notifier, QString rootFolder, QByteArray reportKey);
+    explicit TemplateOpener(const InstallationContext& installation);
 
     // Opens the template `ref`; opening the one already open reads nothing. A missing template
     // fails without telling the operator, since the caller reports it. `projectEssay` is the

@@ -2,6 +2,7 @@
 
 #include "codecs/TimeStamp.h"
 #include "common/DateText.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/TableArchive.h"
 #include "data/TableFile.h"
@@ -41,10 +42,10 @@ Result<CopiedColumns> copiedColumns(const MemTable& file, const RosterView& view
 
 } // namespace
 
-RosterArchive::RosterArchive(data::DataModule& module, Notifier& notifier, RosterView& view,
-                             QString backupRoot, QString clientFolder)
-    : m_module(module), m_notifier(notifier), m_view(view), m_backupRoot(std::move(backupRoot)),
-      m_clientFolder(std::move(clientFolder))
+RosterArchive::RosterArchive(const InstallationContext& installation, RosterView& view, QString backupRoot,
+                             QString clientFolder)
+    : m_module(installation.module()), m_notifier(installation.notifier()), m_view(view),
+      m_backupRoot(std::move(backupRoot)), m_clientFolder(std::move(clientFolder))
 {
 }
 

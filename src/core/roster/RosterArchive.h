@@ -6,6 +6,7 @@
 #include <QString>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -24,7 +25,7 @@ class RosterArchive
 public:
     // backupRoot is the client's backup folder, clientFolder the client's folder; both end with a
     // separator.
-    RosterArchive(data::DataModule& module, Notifier& notifier, RosterView& view, QString backupRoot,
+    RosterArchive(const InstallationContext& installation, RosterView& view, QString backupRoot,
                   QString clientFolder);
 
     // The backup folder's "cadastro/", created when missing.

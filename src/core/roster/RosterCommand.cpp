@@ -1,5 +1,6 @@
 #include "roster/RosterCommand.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "notify/Notifier.h"
 #include "roster/RosterView.h"
@@ -8,8 +9,10 @@
 
 namespace corvela::roster {
 
-Status comandoCada(data::DataModule& module, Notifier& notifier, RosterView& view, const QString& statement)
+Status comandoCada(const InstallationContext& installation, RosterView& view, const QString& statement)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     auto done = module.exec(data::Role::Data, statement);
     if (!done) {
         notifier.aviso({Notice::Error, QStringLiteral("comando cada erro"), Notice::Linger});

@@ -5,10 +5,7 @@
 #include <QString>
 
 namespace corvela {
-class Notifier;
-namespace data {
-class DataModule;
-}
+class InstallationContext;
 } // namespace corvela
 
 namespace corvela::roster {
@@ -17,6 +14,6 @@ class RosterView;
 
 // The SQL box's "cmd:": a technician's statement run as typed on the data connection, then the
 // shown rows read again.
-Status comandoCada(data::DataModule& module, Notifier& notifier, RosterView& view, const QString& statement);
+Status comandoCada(const InstallationContext& installation, RosterView& view, const QString& statement);
 
 } // namespace corvela::roster

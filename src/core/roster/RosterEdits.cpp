@@ -1,5 +1,6 @@
 #include "roster/RosterEdits.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "notify/Notifier.h"
@@ -30,8 +31,8 @@ QString flippedActivity(const QString& current)
 
 } // namespace
 
-RosterEdits::RosterEdits(data::DataModule& module, Notifier& notifier, RosterView& view)
-    : m_module(module), m_notifier(notifier), m_view(view)
+RosterEdits::RosterEdits(const InstallationContext& installation, RosterView& view)
+    : m_module(installation.module()), m_notifier(installation.notifier()), m_view(view)
 {
 }
 

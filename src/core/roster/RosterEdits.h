@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -19,7 +20,7 @@ class RosterView;
 class RosterEdits
 {
 public:
-    RosterEdits(data::DataModule& module, Notifier& notifier, RosterView& view);
+    RosterEdits(const InstallationContext& installation, RosterView& view);
 
     // CTRL+D: "d" <-> empty. While only marked rows are shown it asks, then flips every shown row;
     // false when the operator declined.

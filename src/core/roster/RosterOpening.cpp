@@ -1,5 +1,6 @@
 #include "roster/RosterOpening.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
 #include "data/TableIndex.h"
@@ -13,10 +14,9 @@
 
 namespace corvela::roster {
 
-RosterOpener::RosterOpener(data::DataModule& module, Notifier& notifier, const Settings& settings,
-                           QString clientCode, Wait wait)
-    : m_module(module), m_notifier(notifier), m_settings(settings), m_clientCode(std::move(clientCode)),
-      m_wait(std::move(wait))
+RosterOpener::RosterOpener(const InstallationContext& installation, Wait wait)
+    : m_module(installation.module()), m_notifier(installation.notifier()),
+      m_settings(installation.settings()), m_clientCode(installation.clientCode()), m_wait(std::move(wait))
 {
     if (!m_wait)
         m_wait = [](int ms) { QThread::msleep(ulong(ms)); };

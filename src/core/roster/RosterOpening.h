@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 class Settings;
 namespace data {
@@ -38,8 +39,7 @@ public:
     // The pause after creating the table; tests pass one that returns at once.
     using Wait = std::function<void(int ms)>;
 
-    RosterOpener(data::DataModule& module, Notifier& notifier, const Settings& settings, QString clientCode,
-                 Wait wait = {});
+    explicit RosterOpener(const InstallationContext& installation, Wait wait = {});
 
     Result<OpenedRoster> abreCadastro(const QString& table, OpenMode mode);
 

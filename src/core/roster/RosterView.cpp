@@ -1,5 +1,6 @@
 #include "roster/RosterView.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/TableFile.h"
 #include "notify/Notifier.h"
@@ -15,7 +16,8 @@ const QString orderError = QStringLiteral("ordernador extra esta com erro!!!");
 
 } // namespace
 
-RosterView::RosterView(data::DataModule& module, Notifier& notifier) : m_module(module), m_notifier(notifier)
+RosterView::RosterView(const InstallationContext& installation)
+    : m_module(installation.module()), m_notifier(installation.notifier())
 {
 }
 

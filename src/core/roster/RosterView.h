@@ -9,6 +9,7 @@
 #include <QStringList>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -23,7 +24,7 @@ namespace corvela::roster {
 class RosterView
 {
 public:
-    RosterView(data::DataModule& module, Notifier& notifier);
+    explicit RosterView(const InstallationContext& installation);
 
     // A freshly opened roster: "ativos", ordered by name, no filter.
     Status abre(const QString& table, QStringList columns);

@@ -1,5 +1,6 @@
 #include "rules/RuleStore.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "memtable/TablePacking.h"
 #include "notify/Notifier.h"
@@ -24,8 +25,9 @@ QString catalogue()
 
 } // namespace
 
-RuleStore::RuleStore(data::DataModule& module, Notifier& notifier, QByteArray projectKey)
-    : m_module(module), m_notifier(notifier), m_projectKey(std::move(projectKey))
+RuleStore::RuleStore(const InstallationContext& installation)
+    : m_module(installation.module()), m_notifier(installation.notifier()),
+      m_projectKey(installation.projectKey())
 {
 }
 

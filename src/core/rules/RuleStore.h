@@ -9,8 +9,9 @@
 #include <optional>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
-}
+} // namespace corvela
 
 namespace corvela::data {
 class DataModule;
@@ -33,7 +34,7 @@ struct StoredRule
 class RuleStore
 {
 public:
-    RuleStore(data::DataModule& module, Notifier& notifier, QByteArray projectKey);
+    explicit RuleStore(const InstallationContext& installation);
 
     // The rule sheet and points of a project (by reference name). An empty sheet is started with
     // its root and stored at once; one that does not begin with the root gets a fresh root.

@@ -17,8 +17,8 @@
 
 namespace corvela {
 
-StartSequence::StartSequence(Settings& settings, Notifier& notifier)
-    : m_settings(settings), m_notifier(notifier)
+StartSequence::StartSequence(LocalInstallation local)
+    : m_local(std::move(local)), m_settings(m_local.settings), m_notifier(m_local.notifier)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "config/KeyStore.h"
+#include "context/LocalInstallation.h"
 #include "notify/Notice.h"
 #include "startup/ClientLogos.h"
 
@@ -58,7 +59,7 @@ public:
         Verified
     };
 
-    StartSequence(Settings& settings, Notifier& notifier);
+    explicit StartSequence(LocalInstallation local);
     ~StartSequence();
 
     // Given to the data module's connections once it exists: where waiting for a server reports.
@@ -66,6 +67,7 @@ public:
 
     QString storedCodeText() const;
     Outcome conectar();
+    const LocalInstallation& local() const { return m_local; }
     const ClientInfo& client() const { return m_client; }
     data::DataModule* dataModule() const { return m_module.get(); }
     // The installation's keys, once "conectar" has read them.
@@ -90,6 +92,7 @@ private:
     Outcome fail(const QString& message, Notice::Span span, Outcome outcome = Outcome::Failed);
     void conectarProjeto();
 
+    LocalInstallation m_local;
     Settings& m_settings;
     Notifier& m_notifier;
     std::unique_ptr<KeyStore> m_keys;

@@ -2,6 +2,7 @@
 
 #include "codecs/TimeStamp.h"
 #include "common/DateText.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/TableArchive.h"
 #include "data/TableFile.h"
@@ -12,8 +13,9 @@
 
 namespace corvela::subjects {
 
-SubjectArchive::SubjectArchive(data::DataModule& module, Notifier& notifier, QString backupRoot)
-    : m_module(module), m_notifier(notifier), m_backupRoot(std::move(backupRoot))
+SubjectArchive::SubjectArchive(const InstallationContext& installation, QString backupRoot)
+    : m_module(installation.module()), m_notifier(installation.notifier()),
+      m_backupRoot(std::move(backupRoot))
 {
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -19,7 +20,7 @@ class SubjectArchive
 {
 public:
     // backupRoot is the client's backup folder and ends with a separator.
-    SubjectArchive(data::DataModule& module, Notifier& notifier, QString backupRoot);
+    SubjectArchive(const InstallationContext& installation, QString backupRoot);
 
     // The folder, created when missing.
     Result<QString> folder();

@@ -1,6 +1,7 @@
 #include "subjects/SubjectCatalogue.h"
 
 #include "common/WinColour.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/TableFile.h"
@@ -66,8 +67,8 @@ template <typename T> Result<T> failed(const QString& message)
 
 } // namespace
 
-SubjectCatalogue::SubjectCatalogue(data::DataModule& module, Notifier& notifier, Wait wait)
-    : m_module(module), m_notifier(notifier), m_wait(std::move(wait))
+SubjectCatalogue::SubjectCatalogue(const InstallationContext& installation, Wait wait)
+    : m_module(installation.module()), m_notifier(installation.notifier()), m_wait(std::move(wait))
 {
     if (!m_wait)
         m_wait = [](int ms) { QThread::msleep(ulong(ms)); };

@@ -15,6 +15,7 @@
 class QSqlQuery;
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -38,7 +39,7 @@ public:
     // The pause before creating the table; tests pass one that returns at once.
     using Wait = std::function<void(int ms)>;
 
-    SubjectCatalogue(data::DataModule& module, Notifier& notifier, Wait wait = {});
+    explicit SubjectCatalogue(const InstallationContext& installation, Wait wait = {});
 
     // Creates the table with its two general rows when missing, then lists `which`.
     // Any failure is shown as "não abre cadastro.".

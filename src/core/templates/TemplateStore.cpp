@@ -3,6 +3,7 @@
 #include "codecs/PackedBlob.h"
 #include "codecs/TimeStamp.h"
 #include "common/PlainFileName.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/TableColumns.h"
@@ -46,9 +47,9 @@ QString freshStamp()
 
 } // namespace
 
-TemplateStore::TemplateStore(data::DataModule& module, Notifier& notifier, QString cacheFolder,
-                             QByteArray key)
-    : m_module(module), m_notifier(notifier), m_cacheFolder(std::move(cacheFolder)), m_key(std::move(key))
+TemplateStore::TemplateStore(const InstallationContext& installation)
+    : m_module(installation.module()), m_notifier(installation.notifier()),
+      m_cacheFolder(installation.rootFolder()), m_key(installation.reportKey())
 {
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 namespace data {
 class DataModule;
@@ -61,7 +62,8 @@ struct FormInfo
 class TemplateStore
 {
 public:
-    TemplateStore(data::DataModule& module, Notifier& notifier, QString cacheFolder, QByteArray key);
+    // Layouts are cached in the installation's root folder and opened with its report key.
+    explicit TemplateStore(const InstallationContext& installation);
 
     // Adds the columns that stores made by older versions lack.
     Status ensureTable();

@@ -91,13 +91,13 @@ int firstRosterMatch(const MemTable& rows, const QString& text)
 
 } // namespace
 
-SheetManagerScreen::SheetManagerScreen(data::DataModule& module, Settings& settings, Notifier& notifier,
-                                       SheetCursor& cursor, QWidget* parent)
-    : QWidget(parent), m_module(module), m_settings(settings), m_notifier(notifier), m_cursor(cursor),
-      m_view(std::make_unique<batch::BatchView>(module)),
-      m_roster(std::make_unique<roster::RosterView>(module, notifier)),
-      m_batchModel(new TableGridModel(this)), m_rosterModel(new TableGridModel(this)),
-      m_bigModel(new TableGridModel(this))
+SheetManagerScreen::SheetManagerScreen(const InstallationContext& installation, SheetCursor& cursor,
+                                       QWidget* parent)
+    : QWidget(parent), m_installation(installation), m_module(installation.module()),
+      m_settings(installation.settings()), m_notifier(installation.notifier()), m_cursor(cursor),
+      m_view(std::make_unique<batch::BatchView>(m_module)),
+      m_roster(std::make_unique<roster::RosterView>(installation)), m_batchModel(new TableGridModel(this)),
+      m_rosterModel(new TableGridModel(this)), m_bigModel(new TableGridModel(this))
 {
     setObjectName(QStringLiteral("sheetManager"));
     setAutoFillBackground(true);
@@ -370,9 +370,9 @@ bool SheetManagerScreen::abre(const project::ProjectContext& project, const QStr
     if (!openSheet())
         return false;
 
-    auto opened = roster::RosterOpener(m_module, m_notifier, m_settings, m_clientCode)
-                      .abreCadastro(project.rosterTable, roster::OpenMode::Full);
-    auto fresh = std::make_unique<roster::RosterView>(m_module, m_notifier);
+    auto opened =
+        roster::RosterOpener(m_installation).abreCadastro(project.rosterTable, roster::OpenMode::Full);
+    auto fresh = std::make_unique<roster::RosterView>(m_installation);
     m_rosterModel->setRows(&fresh->rows(), {});
     m_roster = std::move(fresh);
     if (opened) {
@@ -415,7 +415,7 @@ bool SheetManagerScreen::openSheet()
     m_sheet = sheets->currentSheet();
     m_layout = batch::projectBatchLayout(m_project, *sheets, m_clientCode);
     auto table = batch::batchTable(m_project.projr);
-    Status opened = table ? batch::BatchStore(m_module, m_notifier).abreLote(m_layout, m_sheet)
+    Status opened = table ? batch::BatchStore(m_installation).abreLote(m_layout, m_sheet)
                           : Status::failure(table.error());
     if (opened) {
         m_batchTable = table.value();
@@ -530,7 +530,7 @@ void SheetManagerScreen::conciliate(bool ngiOnly)
         return;
     m_busy = true;
     Status done =
-        batch::conciliaCadastro(m_module, m_notifier, m_batchTable, m_roster->table(),
+        batch::conciliaCadastro(m_installation, m_batchTable, m_roster->table(),
                                 ngiOnly ? batch::ConciliationKind::Ngi : batch::ConciliationKind::FrGrSl);
     m_busy = false;
     if (!done)
@@ -550,7 +550,7 @@ void SheetManagerScreen::repassa()
     move.rosterNa = m_roster->rows().text(student, u"na");
     move.rosterNgi = m_roster->rows().text(student, u"ngi");
     move.digitCount = m_digits;
-    auto outcome = batch::repassa(m_module, m_notifier, m_layout, move);
+    auto outcome = batch::repassa(m_installation, m_layout, move);
     if (!outcome) {
         m_notifier.aviso({Notice::Error, outcome.error(), Notice::ShortRead});
         return;
@@ -566,7 +566,7 @@ void SheetManagerScreen::apaga()
     const int card = selectedCard();
     if (card < 0)
         return;
-    auto removed = batch::apagaCartao(m_module, m_notifier, m_batchTable, m_view->text(card, u"na"),
+    auto removed = batch::apagaCartao(m_installation, m_batchTable, m_view->text(card, u"na"),
                                       m_view->text(card, u"nfi"));
     if (!removed)
         m_notifier.aviso({Notice::Error, removed.error(), Notice::ShortRead});
@@ -578,7 +578,7 @@ void SheetManagerScreen::zap()
 {
     if (!needsBatch())
         return;
-    auto removed = batch::zap(m_module, m_notifier, m_batchTable);
+    auto removed = batch::zap(m_installation, m_batchTable);
     if (!removed)
         m_notifier.aviso({Notice::Error, removed.error(), Notice::ShortRead});
     else if (removed.value())
@@ -591,7 +591,7 @@ void SheetManagerScreen::zapTyped()
     m_zapField->clear();
     if (!needsBatch())
         return;
-    auto removed = batch::zapTyped(m_module, m_notifier, m_batchTable, typed);
+    auto removed = batch::zapTyped(m_installation, m_batchTable, typed);
     if (!removed)
         m_notifier.aviso({Notice::Error, removed.error(), Notice::ShortRead});
     else if (removed.value())
@@ -736,7 +736,7 @@ void SheetManagerScreen::leiaLote(const QString& path)
 {
     if (!needsBatch())
         return;
-    Status loaded = batch::leiaLote(m_module, m_notifier, m_batchTable, path);
+    Status loaded = batch::leiaLote(m_installation, m_batchTable, path);
     if (!loaded)
         m_notifier.aviso({Notice::Error, loaded.error(), Notice::ShortRead});
     (void)reloadBatch();

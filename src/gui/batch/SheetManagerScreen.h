@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchLayout.h"
+#include "context/InstallationContext.h"
 #include "project/ProjectContext.h"
 #include "reading/session/ModuleStart.h"
 
@@ -43,7 +44,7 @@ class SheetManagerScreen : public QWidget
     Q_OBJECT
 
 public:
-    SheetManagerScreen(data::DataModule& module, Settings& settings, Notifier& notifier, SheetCursor& cursor,
+    SheetManagerScreen(const InstallationContext& installation, SheetCursor& cursor,
                        QWidget* parent = nullptr);
     ~SheetManagerScreen() override;
 
@@ -110,6 +111,7 @@ private:
     void openImport();
     bool needsBatch() const;
 
+    InstallationContext m_installation;
     data::DataModule& m_module;
     Settings& m_settings;
     Notifier& m_notifier;

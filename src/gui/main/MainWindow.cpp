@@ -5,6 +5,7 @@
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "main/ClientCodePanel.h"
 #include "main/ClientSwitcherPanel.h"
 #include "main/FloatingPanels.h"
@@ -289,7 +290,7 @@ void MainWindow::inicio()
         return;
     }
     m_started = true;
-    m_sequence = std::make_unique<StartSequence>(m_settings, *m_notifier);
+    m_sequence = std::make_unique<StartSequence>(LocalInstallation{m_settings, *m_notifier, rootFolder()});
     // Waiting for a server runs on this thread: serving events at each of its reports keeps the
     // window painted and its notices shown.
     m_sequence->setStatusReporter([](const QString&) { QCoreApplication::processEvents(); });
@@ -408,9 +409,9 @@ ProjectScreen* MainWindow::projectScreen() const
 void MainWindow::showProjectScreen()
 {
     if (!m_workspace)
-        m_workspace = std::make_unique<ProjectWorkspace>(*m_sequence, m_settings, *m_notifier, m_startHost,
-                                                         m_projectHost,
-                                                         [this](QWidget* screen) { showScreen(screen); });
+        m_workspace = std::make_unique<ProjectWorkspace>(
+            *m_sequence, InstallationContext::connected(*m_sequence), m_startHost, m_projectHost,
+            [this](QWidget* screen) { showScreen(screen); });
     m_workspace->setBatchMaintenance(m_batchMaintenance);
     m_workspace->showProjectScreen();
 }

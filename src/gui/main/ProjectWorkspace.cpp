@@ -4,7 +4,6 @@
 #include "batch/SheetManagerScreen.h"
 #include "config/Folders.h"
 #include "config/KeyStore.h"
-#include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "correction/CorrectionOpening.h"
 #include "correction/CorrectionScreen.h"
@@ -61,15 +60,15 @@ void placeCentred(QWidget* host, QWidget* panel, QSize inset)
 
 } // namespace
 
-ProjectWorkspace::ProjectWorkspace(StartSequence& sequence, Settings& settings, Notifier& notifier,
+ProjectWorkspace::ProjectWorkspace(StartSequence& sequence, const InstallationContext& installation,
                                    QWidget* startHost, QWidget* projectHost,
                                    std::function<void(QWidget*)> show)
-    : m_sequence(sequence), m_settings(settings), m_notifier(notifier), m_startHost(startHost),
-      m_projectHost(projectHost), m_show(std::move(show)), m_sheetCursor(new SheetCursor(this))
+    : m_sequence(sequence), m_installation(installation), m_settings(installation.settings()),
+      m_notifier(installation.notifier()), m_startHost(startHost), m_projectHost(projectHost),
+      m_show(std::move(show)), m_sheetCursor(new SheetCursor(this))
 {
-    const ClientInfo& client = m_sequence.client();
-    m_catalogue = std::make_unique<project::Catalogue>(*m_sequence.dataModule(), m_notifier, m_settings,
-                                                       client.code, folders::client(client.code));
+    m_catalogue =
+        std::make_unique<project::Catalogue>(m_installation, folders::client(m_installation.clientCode()));
     m_projectScreen = new ProjectScreen(*m_catalogue, *m_sheetCursor, m_notifier, m_startHost);
     place(m_startHost, m_projectScreen);
     connect(m_projectScreen, &ProjectScreen::answerKeysRequested, this, &ProjectWorkspace::openAnswerKeys);
@@ -83,7 +82,7 @@ ProjectWorkspace::ProjectWorkspace(StartSequence& sequence, Settings& settings, 
     connect(m_projectScreen, &ProjectScreen::sheetManagerRequested, this,
             &ProjectWorkspace::openSheetManager);
     connect(m_projectScreen, &ProjectScreen::correctionRequested, this, &ProjectWorkspace::openCorrection);
-    if (const KeyStore* keys = m_sequence.keys())
+    if (const KeyStore* keys = m_installation.keyFile())
         m_projectScreen->catalogueScreen()->setMaintenanceWord(
             keys->maintenanceWord(QStringLiteral("catalogo")));
 }
@@ -114,19 +113,16 @@ void ProjectWorkspace::adoptProject(const project::ProjectContext& context)
     m_sheetCursor->setSheets(nullptr);
     m_sheets.reset();
     m_rules.reset();
-    auto key = m_sequence.keys() ? m_sequence.keys()->blobKey(QStringLiteral("project"))
-                                 : Result<QByteArray>::failure(QString());
-    if (!key)
+    if (!m_installation.key(QStringLiteral("project")))
         return;
-    auto sheets = std::make_unique<project::SheetSet>(*m_sequence.dataModule(), m_notifier, key.value());
+    auto sheets = std::make_unique<project::SheetSet>(m_installation);
     if (!sheets->abreFolhas(context.proj, context.projr))
         return;
     m_sheets = std::move(sheets);
     // The project's roster is made ready (created, older layouts completed) for the screens that
     // look students up in it. A roster that cannot be opened has been reported by the opener.
-    (void)roster::RosterOpener(*m_sequence.dataModule(), m_notifier, m_settings, m_sequence.client().code)
-        .abreCadastro(context.rosterTable, roster::OpenMode::Verifica);
-    m_rules = std::make_unique<rules::RuleStore>(*m_sequence.dataModule(), m_notifier, key.value());
+    (void)roster::RosterOpener(m_installation).abreCadastro(context.rosterTable, roster::OpenMode::Verifica);
+    m_rules = std::make_unique<rules::RuleStore>(m_installation);
     // A basic rule sheet is one leaf per sheet, so it follows every save of the keys.
     if (context.sectorisation == QStringLiteral("básica"))
         m_sheets->setBasicRuleRebuild(
@@ -153,13 +149,13 @@ void ProjectWorkspace::checkBatchStructure()
     if (!m_sheets)
         return;
     if (!m_structurePanel) {
-        m_batchCheck = std::make_unique<project::CatalogueBatchCheck>(*m_sequence.dataModule(), m_notifier);
+        m_batchCheck = std::make_unique<project::CatalogueBatchCheck>(m_installation);
         m_structurePanel = new BatchStructurePanel(*m_batchCheck, m_startHost);
         placeCentred(m_startHost, m_structurePanel, {150, 100});
     }
     m_structurePanel->abre(
         m_openProject.proj, m_openProject.projr,
-        batch::projectBatchLayout(m_openProject, *m_sheets, m_sequence.client().code).sheets);
+        batch::projectBatchLayout(m_openProject, *m_sheets, m_installation.clientCode()).sheets);
     m_structurePanel->raise();
 }
 
@@ -182,7 +178,7 @@ void ProjectWorkspace::closeProjectScreens()
 subjects::SubjectCatalogue& ProjectWorkspace::subjectCatalogue()
 {
     if (!m_subjects)
-        m_subjects = std::make_unique<subjects::SubjectCatalogue>(*m_sequence.dataModule(), m_notifier);
+        m_subjects = std::make_unique<subjects::SubjectCatalogue>(m_installation);
     return *m_subjects;
 }
 
@@ -204,11 +200,10 @@ int ProjectWorkspace::refreshPoints()
 
 void ProjectWorkspace::openSheetManager()
 {
-    if (m_openProject.projr.isEmpty() || !m_sheets || !m_sequence.dataModule())
+    if (m_openProject.projr.isEmpty() || !m_sheets)
         return;
     if (!m_sheetManager) {
-        m_sheetManager = new SheetManagerScreen(*m_sequence.dataModule(), m_settings, m_notifier,
-                                                *m_sheetCursor, m_projectHost);
+        m_sheetManager = new SheetManagerScreen(m_installation, *m_sheetCursor, m_projectHost);
         place(m_projectHost, m_sheetManager);
         m_sheetManager->setMaintenance(m_batchMaintenance);
         connect(m_sheetManager, &SheetManagerScreen::closed, this, [this] {
@@ -219,7 +214,7 @@ void ProjectWorkspace::openSheetManager()
                 &ProjectWorkspace::openReadingModule);
     }
     refreshPoints();
-    if (m_sheetManager->abre(m_openProject, m_sequence.client().code))
+    if (m_sheetManager->abre(m_openProject, m_installation.clientCode()))
         m_show(m_sheetManager);
 }
 
@@ -227,18 +222,17 @@ void ProjectWorkspace::openSheetManager()
 // opened again so that it shows the cards just read.
 void ProjectWorkspace::openReadingModule()
 {
-    if (!m_sheetManager || m_readingModule || !m_sequence.keys())
+    if (!m_sheetManager || m_readingModule || !m_installation.keyFile())
         return;
-    auto key = m_sequence.keys()->blobKey(QStringLiteral("report"));
+    auto key = m_installation.key(QStringLiteral("report"));
     if (!key) {
         m_notifier.aviso({Notice::Error, key.error(), Notice::ShortRead});
         return;
     }
     reading::ModuleStart start = m_sheetManager->readingStart();
-    start.rootFolder = rootFolder();
+    start.rootFolder = m_installation.rootFolder();
     start.reportKey = key.value();
-    m_readingModule =
-        new ReadingModule(*m_sequence.dataModule(), m_settings, m_notifier, std::move(start), m_projectHost);
+    m_readingModule = new ReadingModule(m_installation, std::move(start), m_projectHost);
     place(m_projectHost, m_readingModule);
     connect(m_readingModule, &ReadingModule::closed, this, [this] {
         m_readingModule->hide();
@@ -253,20 +247,18 @@ void ProjectWorkspace::openReadingModule()
 // opened meanwhile takes it with the other screens of the old one.
 void ProjectWorkspace::openCorrection()
 {
-    if (m_correction || !m_sequence.dataModule())
+    if (m_correction)
         return;
     refreshPoints();
     correction::OpenProject project;
     if (!m_openProject.projr.isEmpty())
         project = {&m_openProject, m_sheets.get(), m_rules.get()};
-    correction::Opening opening = correction::CorrectionOpening(*m_sequence.dataModule(), m_notifier,
-                                                                m_settings, m_sequence.client().code)
-                                      .abreCorrecao(project);
+    correction::Opening opening = correction::CorrectionOpening(m_installation).abreCorrecao(project);
     if (!opening.ok()) {
         correction::showRefusal(opening.refusal, m_notifier);
         return;
     }
-    m_correction = new CorrectionScreen(*m_sequence.dataModule(), m_settings, m_notifier,
+    m_correction = new CorrectionScreen(m_installation.module(), m_settings, m_notifier,
                                         std::move(*opening.input), m_projectHost);
     place(m_projectHost, m_correction);
     connect(m_correction, &CorrectionScreen::closed, this, &ProjectWorkspace::closeCorrection);
@@ -317,7 +309,7 @@ void ProjectWorkspace::openSectorisation()
         if (!m_allocation) {
             m_allocation =
                 new AllocationScreen(*m_sheets, *m_sheetCursor, subjectCatalogue(), *m_rules,
-                                     *m_sequence.dataModule(), m_settings, m_notifier, m_projectHost);
+                                     m_installation.module(), m_settings, m_notifier, m_projectHost);
             place(m_projectHost, m_allocation);
             connect(m_allocation, &AllocationScreen::advancedRequested, this,
                     [this] { openRuleEditor(m_openProject.points); });
@@ -354,20 +346,18 @@ void ProjectWorkspace::openRuleEditor(int points)
             m_show(m_projectScreen);
         });
     }
-    m_ruleEditor->abre(m_openProject.proj, m_openProject.projr, points, m_sequence.client().code);
+    m_ruleEditor->abre(m_openProject.proj, m_openProject.projr, points, m_installation.clientCode());
     m_show(m_ruleEditor);
 }
 
 void ProjectWorkspace::openSubjects()
 {
-    if (!m_sequence.dataModule())
-        return;
     if (!m_subjectsScreen) {
-        const QString client = m_sequence.client().code;
-        m_subjectArchive = std::make_unique<subjects::SubjectArchive>(*m_sequence.dataModule(), m_notifier,
-                                                                      folders::backup(client));
-        const SubjectsScreen::CodeWords words =
-            m_sequence.keys() ? SubjectsScreen::codeWords(*m_sequence.keys()) : SubjectsScreen::CodeWords{};
+        m_subjectArchive = std::make_unique<subjects::SubjectArchive>(
+            m_installation, folders::backup(m_installation.clientCode()));
+        const SubjectsScreen::CodeWords words = m_installation.keyFile()
+                                                    ? SubjectsScreen::codeWords(*m_installation.keyFile())
+                                                    : SubjectsScreen::CodeWords{};
         m_subjectsScreen =
             new SubjectsScreen(subjectCatalogue(), *m_subjectArchive, m_notifier, words, m_projectHost);
         place(m_projectHost, m_subjectsScreen);
@@ -383,27 +373,21 @@ void ProjectWorkspace::openSubjects()
 // "Impressão Formulários" of the roster screen; none when the installation's keys are missing.
 PrintPanel* ProjectWorkspace::printPanel()
 {
-    if (m_printPanel || !m_sequence.keys())
+    if (m_printPanel || !m_installation.keyFile() || !m_installation.key(QStringLiteral("report")))
         return m_printPanel;
-    auto key = m_sequence.keys()->blobKey(QStringLiteral("report"));
-    if (!key)
-        return nullptr;
-    m_templates = std::make_unique<templates::TemplateStore>(*m_sequence.dataModule(), m_notifier,
-                                                             rootFolder(), key.value());
-    m_printPanel = new PrintPanel(*m_sequence.dataModule(), m_notifier, *m_templates, *m_sheetCursor);
-    m_printPanel->setClientCode(m_sequence.client().code);
-    m_printPanel->setLogo(QImage::fromData(m_sequence.client().logos.report));
+    m_templates = std::make_unique<templates::TemplateStore>(m_installation);
+    m_printPanel = new PrintPanel(m_installation.module(), m_notifier, *m_templates, *m_sheetCursor);
+    m_printPanel->setClientCode(m_installation.clientCode());
+    m_printPanel->setLogo(QImage::fromData(m_installation.client().logos.report));
     return m_printPanel;
 }
 
 void ProjectWorkspace::openRoster()
 {
-    if (!m_sequence.dataModule())
-        return;
     if (!m_rosterScreen) {
-        data::DataModule& module = *m_sequence.dataModule();
-        const QString client = m_sequence.client().code;
-        m_rosterScreen = new RosterScreen(module, m_settings, m_notifier, client, m_projectHost);
+        data::DataModule& module = m_installation.module();
+        const QString client = m_installation.clientCode();
+        m_rosterScreen = new RosterScreen(m_installation, m_projectHost);
         place(m_projectHost, m_rosterScreen);
         auto* importTab = new ImportTab(module, m_settings, m_notifier);
         auto* verify = new VerifyPanel(module, m_settings, m_notifier);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/InstallationContext.h"
 #include "project/ProjectContext.h"
 
 #include <QObject>
@@ -52,7 +53,7 @@ class ProjectWorkspace : public QObject
 
 public:
     // Screens live in the main window's hosts; `show` brings a hosted screen to the front.
-    ProjectWorkspace(StartSequence& sequence, Settings& settings, Notifier& notifier, QWidget* startHost,
+    ProjectWorkspace(StartSequence& sequence, const InstallationContext& installation, QWidget* startHost,
                      QWidget* projectHost, std::function<void(QWidget*)> show);
     ~ProjectWorkspace() override;
 
@@ -78,6 +79,7 @@ private:
     int refreshPoints();
 
     StartSequence& m_sequence;
+    InstallationContext m_installation;
     Settings& m_settings;
     Notifier& m_notifier;
     QWidget* m_startHost;

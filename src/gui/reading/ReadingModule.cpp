@@ -1,6 +1,7 @@
 #include "reading/ReadingModule.h"
 
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
 #include "data/Role.h"
 #include "reading/ImageListModel.h"
 #include "reading/ModuleNotice.h"
@@ -53,32 +54,33 @@ void step(QWidget* parent, QLayout* layout, const QString& text, const QString& 
 
 } // namespace
 
-ReadingModule::ReadingModule(data::DataModule& module, Settings& settings, Notifier& notifier,
-                             reading::ModuleStart start, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_notice(new ModuleNotice(this)),
+ReadingModule::ReadingModule(const InstallationContext& installation, reading::ModuleStart start,
+                             QWidget* parent)
+    : QWidget(parent), m_settings(installation.settings()), m_notice(new ModuleNotice(this)),
       m_model(new ImageListModel(this)), m_grid(new QTableView(this)), m_progress(new ProgressPanel(this)),
       m_clock(new QLabel(this)), m_time(new QLabel(this)), m_folder(new QLabel(this)),
       m_count(new QLabel(this))
 {
     setObjectName(QStringLiteral("TMScan"));
     setAutoFillBackground(true);
-    m_notifier = std::make_unique<ModuleNotifier>(*m_notice, notifier);
+    m_notifier = std::make_unique<ModuleNotifier>(*m_notice, installation.notifier());
     const QString client = start.layout.clientCode;
     const QString sheet = start.expectedType;
     const QString roster = start.rosterTable;
-    m_session = std::make_unique<reading::ReadingSession>(module, settings, *m_notifier, std::move(start));
+    m_session =
+        std::make_unique<reading::ReadingSession>(installation.toldThrough(*m_notifier), std::move(start));
     m_review = new ReviewPanel(*m_notifier, this);
     m_review->setRoster(data::connectionName(data::Role::Data), roster);
     m_browser = new reading::FolderBrowser(*m_notifier, this);
     m_browser->hide();
-    m_phone = new reading::PhonePanel(module, settings, *m_notifier, this);
+    m_phone = new reading::PhonePanel(installation.module(), m_settings, *m_notifier, this);
     m_phone->setClient(client);
     m_phone->setSheet(sheet);
     m_phone->hide();
-    m_tools = new ToolsPanel(settings, *m_notifier, this);
+    m_tools = new ToolsPanel(m_settings, *m_notifier, this);
     m_tools->setParent(this, Qt::Window);
     m_tools->hide();
-    m_checks = new ChecksPanel(settings, *m_notifier, this);
+    m_checks = new ChecksPanel(m_settings, *m_notifier, this);
     m_checks->setLetter(m_session->moduleStart().letter);
 
     m_grid->setObjectName(QStringLiteral("GridImage"));

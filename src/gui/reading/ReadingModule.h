@@ -18,18 +18,15 @@ namespace corvela {
 class ChecksPanel;
 class CornerPanel;
 class ImageListModel;
+class InstallationContext;
 class ModuleNotice;
 class ModuleNotifier;
-class Notifier;
 class ProgressPanel;
 class QrTestWindow;
 class ReviewPanel;
 class TemplatePanel;
 class ToolsPanel;
 class Settings;
-namespace data {
-class DataModule;
-}
 namespace reading {
 class FolderBrowser;
 class PdfExtractorWindow;
@@ -45,8 +42,8 @@ class ReadingModule : public QWidget
     Q_OBJECT
 
 public:
-    ReadingModule(data::DataModule& module, Settings& settings, Notifier& notifier,
-                  reading::ModuleStart start, QWidget* parent = nullptr);
+    ReadingModule(const InstallationContext& installation, reading::ModuleStart start,
+                  QWidget* parent = nullptr);
     ~ReadingModule() override;
 
     reading::ReadingSession& session() { return *m_session; }

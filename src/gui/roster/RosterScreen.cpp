@@ -73,12 +73,12 @@ QLineEdit* hintedEdit(const QString& hint, QWidget* parent)
 
 } // namespace
 
-RosterScreen::RosterScreen(data::DataModule& module, Settings& settings, Notifier& notifier,
-                           QString clientCode, QWidget* parent)
-    : QWidget(parent), m_module(module), m_settings(settings), m_notifier(notifier),
-      m_clientCode(std::move(clientCode)), m_backupRoot(folders::backup(m_clientCode)),
+RosterScreen::RosterScreen(const InstallationContext& installation, QWidget* parent)
+    : QWidget(parent), m_installation(installation), m_module(installation.module()),
+      m_settings(installation.settings()), m_notifier(installation.notifier()),
+      m_clientCode(installation.clientCode()), m_backupRoot(folders::backup(m_clientCode)),
       m_clientFolder(folders::client(m_clientCode)),
-      m_view(std::make_unique<roster::RosterView>(module, notifier)), m_tabs(new QTabWidget(this)),
+      m_view(std::make_unique<roster::RosterView>(installation)), m_tabs(new QTabWidget(this)),
       m_model(new RosterGridModel(
           [this](int row, const QString& field, const QString& text) { return post(row, field, text); },
           this)),
@@ -91,7 +91,7 @@ RosterScreen::RosterScreen(data::DataModule& module, Settings& settings, Notifie
     };
     m_model->setRows(&m_view->rows());
 
-    m_units = new UnitsPanel(module, notifier, this);
+    m_units = new UnitsPanel(m_module, m_notifier, this);
     m_tabs->addTab(buildRosterPage(), QStringLiteral("CADASTRO"));
     m_tabs->addTab(m_units, QStringLiteral("UNIDADES"));
     auto* column = new QVBoxLayout(this);
@@ -149,7 +149,7 @@ QWidget* RosterScreen::buildRosterPage()
         showView();
     });
     connect(m_sqlBox, &RosterSqlBox::commandEntered, this, [this](const QString& statement) {
-        (void)roster::comandoCada(m_module, m_notifier, *m_view, statement);
+        (void)roster::comandoCada(m_installation, *m_view, statement);
         showView();
     });
     auto* side = new QVBoxLayout;
@@ -196,7 +196,7 @@ QWidget* RosterScreen::buildSwitches(QWidget* page)
         showView();
     });
     connect(m_unmark, &QPushButton::clicked, this, [this] {
-        (void)roster::RosterEdits(m_module, m_notifier, *m_view).desmarcar();
+        (void)roster::RosterEdits(m_installation, *m_view).desmarcar();
         showView();
     });
     connect(m_mode, &QPushButton::toggled, this, &RosterScreen::switchMode);
@@ -295,15 +295,14 @@ void RosterScreen::openRoster(const roster::RosterChoice& choice)
         m_rosterCombo->setCurrentText(choice.name);
     }
     // A fresh view: a roster that does not open leaves the grid empty rather than showing the last one.
-    auto fresh = std::make_unique<roster::RosterView>(m_module, m_notifier);
+    auto fresh = std::make_unique<roster::RosterView>(m_installation);
     m_model->setRows(&fresh->rows());
     m_view = std::move(fresh);
     m_extraOrder->clear();
     m_freeFilter->clear();
     m_search->clear();
 
-    auto opened = roster::RosterOpener(m_module, m_notifier, m_settings, m_clientCode)
-                      .abreCadastro(choice.table, roster::OpenMode::Full);
+    auto opened = roster::RosterOpener(m_installation).abreCadastro(choice.table, roster::OpenMode::Full);
     if (opened) {
         m_digits = opened.value().digits;
         m_digitButton->setText(roster::digitsLabel(m_digits));
@@ -406,7 +405,7 @@ void RosterScreen::toggleMark()
     const int row = currentRow();
     if (row < 0)
         return;
-    auto flipped = roster::RosterEdits(m_module, m_notifier, *m_view).toggleMark(row);
+    auto flipped = roster::RosterEdits(m_installation, *m_view).toggleMark(row);
     if (flipped && flipped.value())
         showView();
 }
@@ -416,7 +415,7 @@ void RosterScreen::toggleActive()
     const int row = currentRow();
     if (row < 0)
         return;
-    auto flipped = roster::RosterEdits(m_module, m_notifier, *m_view).toggleActive(row);
+    auto flipped = roster::RosterEdits(m_installation, *m_view).toggleActive(row);
     if (flipped && flipped.value())
         showView();
 }
@@ -453,7 +452,7 @@ void RosterScreen::switchMode()
 
 Status RosterScreen::post(int row, const QString& field, const QString& text)
 {
-    const Status written = roster::RosterEdits(m_module, m_notifier, *m_view).editCell(row, field, text);
+    const Status written = roster::RosterEdits(m_installation, *m_view).editCell(row, field, text);
     if (written)
         recount();
     return written;
@@ -496,7 +495,7 @@ void RosterScreen::comboChosen()
 
 roster::RosterArchive RosterScreen::archive()
 {
-    return roster::RosterArchive(m_module, m_notifier, *m_view, m_backupRoot, m_clientFolder);
+    return roster::RosterArchive(m_installation, *m_view, m_backupRoot, m_clientFolder);
 }
 
 void RosterScreen::backup()

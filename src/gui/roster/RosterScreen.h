@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "context/InstallationContext.h"
 #include "roster/RosterChoice.h"
 
 #include <QWidget>
@@ -51,8 +52,7 @@ public:
     // A file name chosen in `folder` (proposing `name` when saving), or empty when cancelled.
     using FileChooser = std::function<QString(FileAction action, const QString& folder, const QString& name)>;
 
-    RosterScreen(data::DataModule& module, Settings& settings, Notifier& notifier, QString clientCode,
-                 QWidget* parent = nullptr);
+    explicit RosterScreen(const InstallationContext& installation, QWidget* parent = nullptr);
     ~RosterScreen() override;
 
     // Shows the roster of the open project (its roster table and name), or without one (both
@@ -136,6 +136,7 @@ private:
     void exporta();
     roster::RosterArchive archive();
 
+    InstallationContext m_installation;
     data::DataModule& m_module;
     Settings& m_settings;
     Notifier& m_notifier;

@@ -8,6 +8,7 @@
 #include "memtable/MemTableImage.h"
 #include "notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
@@ -208,7 +209,7 @@ void TestBatchFiles::lotRoundTrip()
     QVERIFY(m_db.run(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET Prova_A='XXXXX'")));
     QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kTable + QStringLiteral(" (na) VALUES ('1000009')")));
 
-    const Status loaded = leiaLote(*m_module, m_notifier, kTable, file);
+    const Status loaded = leiaLote(test::installationContext(*m_module, m_notifier), kTable, file);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     QCOMPARE(dump(kTable), before);
     QStringList notices;
@@ -228,7 +229,8 @@ void TestBatchFiles::lotIntoAnotherShape()
     QVERIFY(data::saveTableFile(file, path(QStringLiteral("antigo.lot"))).ok());
     fillBatch();
 
-    const Status loaded = leiaLote(*m_module, m_notifier, kTable, path(QStringLiteral("antigo.lot")));
+    const Status loaded = leiaLote(test::installationContext(*m_module, m_notifier), kTable,
+                                   path(QStringLiteral("antigo.lot")));
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     const QStringList rows = dump(kTable);
     QCOMPARE(rows.size(), 2);
@@ -272,7 +274,7 @@ void TestBatchFiles::lotFailureKeepsRows()
     fillBatch();
     const QStringList before = dump(kTable);
 
-    const Status loaded = leiaLote(*m_module, m_notifier, kTable, file);
+    const Status loaded = leiaLote(test::installationContext(*m_module, m_notifier), kTable, file);
     QVERIFY(!loaded.ok());
     QVERIFY(!loaded.error().isEmpty());
     QCOMPARE(dump(kTable), before);
@@ -290,7 +292,7 @@ void TestBatchFiles::badTableNameNeverReachesSql()
 
     QVERIFY(!salvaLote(*m_module, hostile, path(QStringLiteral("outra.lot"))).ok());
     QVERIFY(!QFile::exists(path(QStringLiteral("outra.lot"))));
-    QVERIFY(!leiaLote(*m_module, m_notifier, hostile, file).ok());
+    QVERIFY(!leiaLote(test::installationContext(*m_module, m_notifier), hostile, file).ok());
     QCOMPARE(dump(kTable).size(), 2);
 }
 

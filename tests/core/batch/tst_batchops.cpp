@@ -8,6 +8,7 @@
 #include "roster/RosterSchema.h"
 #include "spreadsheet/SpreadsheetReader.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -74,7 +75,7 @@ void TestBatchOps::init()
 {
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kTable));
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kRoster));
-    QVERIFY(BatchStore(*m_module, m_notifier).criaLote(layout()).ok());
+    QVERIFY(BatchStore(test::installationContext(*m_module, m_notifier)).criaLote(layout()).ok());
     QVERIFY(m_db.run(roster::rosterTemplate(kRoster)));
     QVERIFY(m_db.run(QStringLiteral("insert into ") + kRoster +
                      QStringLiteral(" (nome,na,ngi,fr,gr,sl) values ('Ana','1001','N1001','1000','12','B'),"
@@ -139,7 +140,7 @@ void TestBatchOps::conciliation()
     card(QStringLiteral("2002"), QStringLiteral("0000000002"), QStringLiteral("9999"), QStringLiteral("old"));
     m_notifier.scriptAnswers({true});
 
-    auto done = conciliaCadastro(*m_module, m_notifier, kTable, kRoster,
+    auto done = conciliaCadastro(test::installationContext(*m_module, m_notifier), kTable, kRoster,
                                  frGrSl ? ConciliationKind::FrGrSl : ConciliationKind::Ngi);
     QVERIFY2(done.ok(), qPrintable(done.error()));
     QVERIFY(m_notifier.hasAviso(QStringLiteral("Conciliação OK...")));
@@ -157,7 +158,9 @@ void TestBatchOps::declinedConciliationChangesNothing()
 {
     card(QStringLiteral("1001"), QStringLiteral("0000000001"), QStringLiteral("9999"), QStringLiteral("x"));
     m_notifier.scriptAnswers({false});
-    QVERIFY(conciliaCadastro(*m_module, m_notifier, kTable, kRoster, ConciliationKind::Ngi).ok());
+    QVERIFY(conciliaCadastro(test::installationContext(*m_module, m_notifier), kTable, kRoster,
+                             ConciliationKind::Ngi)
+                .ok());
     QVERIFY(m_notifier.hasAviso(QStringLiteral("abandona conciliação")));
     QCOMPARE(values(QStringLiteral("ngi")), QStringList{"x"});
 }
@@ -215,7 +218,7 @@ void TestBatchOps::repassa()
     move.rosterNa = rosterNa;
     move.rosterNgi = QStringLiteral("N") + rosterNa;
     move.digitCount = 4;
-    auto result = batch::repassa(*m_module, m_notifier, layout(), move);
+    auto result = batch::repassa(test::installationContext(*m_module, m_notifier), layout(), move);
     QVERIFY2(result.ok(), qPrintable(result.error()));
     QCOMPARE(int(result.value()), outcome);
     if (!notice.isEmpty())
@@ -252,11 +255,12 @@ void TestBatchOps::deletion()
     card(QStringLiteral("2002"), QStringLiteral("0000000003"));
     m_notifier.scriptAnswers(answers);
 
-    Result<bool> removed =
-        action == QStringLiteral("card")
-            ? apagaCartao(*m_module, m_notifier, kTable, QStringLiteral("1001"), QStringLiteral("0000000002"))
-        : action == QStringLiteral("zap") ? zap(*m_module, m_notifier, kTable)
-                                          : zapTyped(*m_module, m_notifier, kTable, action);
+    Result<bool> removed = action == QStringLiteral("card")
+                               ? apagaCartao(test::installationContext(*m_module, m_notifier), kTable,
+                                             QStringLiteral("1001"), QStringLiteral("0000000002"))
+                           : action == QStringLiteral("zap")
+                               ? zap(test::installationContext(*m_module, m_notifier), kTable)
+                               : zapTyped(test::installationContext(*m_module, m_notifier), kTable, action);
     QVERIFY2(removed.ok(), qPrintable(removed.error()));
     QCOMPARE(removed.value(), left.size() < 3);
     QCOMPARE(m_notifier.unexpectedQuestions(), 0);

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -91,7 +92,7 @@ void TestBatchStore::initTestCase()
 {
     CORVELA_START_DATABASE(m_db, ScratchConnected);
 
-    m_store = std::make_unique<BatchStore>(*m_module, m_notifier);
+    m_store = std::make_unique<BatchStore>(test::installationContext(*m_module, m_notifier));
 }
 
 void TestBatchStore::init()

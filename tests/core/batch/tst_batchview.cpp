@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -96,7 +97,7 @@ void TestBatchView::initTestCase()
 void TestBatchView::init()
 {
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kTable));
-    QVERIFY(BatchStore(*m_module, m_notifier).criaLote(layout()).ok());
+    QVERIFY(BatchStore(test::installationContext(*m_module, m_notifier)).criaLote(layout()).ok());
     m_notifier.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlError>
@@ -61,7 +62,7 @@ void TestCardRace::initTestCase()
 {
     CORVELA_START_DATABASE(m_db, ScratchConnected);
 
-    BatchStore store(*m_module, m_notifier);
+    BatchStore store(test::installationContext(*m_module, m_notifier));
     QVERIFY(store.abreLote(layout(), 1).ok());
 }
 

@@ -17,6 +17,7 @@
 #include "rules/RuleStore.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -125,12 +126,14 @@ void TestCorrectionOpening::init()
                              .column(QStringLiteral("r"), QStringLiteral("M"))
                              .build(m_db);
     QVERIFY2(built, qPrintable(built.error()));
-    m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, kProjectKey);
+    m_sheets = std::make_unique<project::SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = kProjectKey}));
     QVERIFY(m_sheets->abreFolhas(QStringLiteral("Prova"), kReference));
     m_sheets->setKey(1, QStringLiteral("ABCDE"));
     m_sheets->setKey(2, QStringLiteral("AB+"));
     QVERIFY(m_sheets->gravaFolhas());
-    m_rules = std::make_unique<rules::RuleStore>(*m_module, m_notifier, kProjectKey);
+    m_rules = std::make_unique<rules::RuleStore>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = kProjectKey}));
     storeRules(ruleSheet());
     reopenProject();
     QCOMPARE(m_context.points, 8);
@@ -142,7 +145,7 @@ void TestCorrectionOpening::init()
                  QStringLiteral(" (nome, na, numero, fr, gr, sl) values ('Ana', '001', '11', 'Cent', '9', "
                                 "'A'), ('Bia', '002', '12', 'Sul', '8', 'B')")));
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kBatch));
-    QVERIFY(batch::BatchStore(*m_module, m_notifier)
+    QVERIFY(batch::BatchStore(test::installationContext(*m_module, m_notifier))
                 .abreLote(batch::projectBatchLayout(m_context, *m_sheets, kClient), 1)
                 .ok());
     insertCard(QStringLiteral("002"), QStringLiteral("g2a"), QStringLiteral("1000000000"),
@@ -171,7 +174,10 @@ void TestCorrectionOpening::storeRules(const MemTable& rules)
 // The project as the catalogue has it now, as opening it on the project screen gives it.
 void TestCorrectionOpening::reopenProject()
 {
-    project::Catalogue catalogue(*m_module, m_notifier, *m_settings, kClient, m_folder->path() + u'/');
+    project::Catalogue catalogue(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = kClient}),
+        m_folder->path() + u'/');
     auto opened = catalogue.abre(kReference);
     QVERIFY2(opened.ok(), qPrintable(opened.error()));
     m_context = opened.value();
@@ -179,7 +185,8 @@ void TestCorrectionOpening::reopenProject()
 
 Opening TestCorrectionOpening::open()
 {
-    return CorrectionOpening(*m_module, m_notifier, *m_settings, kClient)
+    return CorrectionOpening(test::installationContext(*m_module, m_notifier,
+                                                       {.settings = m_settings.get(), .clientCode = kClient}))
         .abreCorrecao({&m_context, m_sheets.get(), m_rules.get()});
 }
 
@@ -235,9 +242,12 @@ void TestCorrectionOpening::refusesAtTheFirstFailingCheck()
 
     if (fault == NoConnection)
         m_module->connections().setBlock(data::Role::Data, m_db.block(QStringLiteral("senha errada")));
-    const Opening opening =
-        fault == NoProject ? CorrectionOpening(*m_module, m_notifier, *m_settings, kClient).abreCorrecao({})
-                           : open();
+    const Opening opening = fault == NoProject
+                                ? CorrectionOpening(test::installationContext(*m_module, m_notifier,
+                                                                              {.settings = m_settings.get(),
+                                                                               .clientCode = kClient}))
+                                      .abreCorrecao({})
+                                : open();
     QVERIFY(!opening.ok());
     QCOMPARE(opening.refusal.message, message);
     QCOMPARE(opening.refusal.dialogCaption, caption);
@@ -339,7 +349,7 @@ void TestCorrectionOpening::essayLetsASheetWithoutQuestionsOpen()
     m_sheets->setKey(2, QString());
     reopenProject();
     QVERIFY(m_context.essay);
-    QVERIFY(batch::BatchStore(*m_module, m_notifier)
+    QVERIFY(batch::BatchStore(test::installationContext(*m_module, m_notifier))
                 .abreLote(batch::projectBatchLayout(m_context, *m_sheets, kClient), 1)
                 .ok());
     QVERIFY(

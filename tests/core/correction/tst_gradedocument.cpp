@@ -9,6 +9,7 @@
 #include "project/SheetSet.h"
 #include "rules/RuleStore.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QJsonArray>
@@ -81,19 +82,27 @@ void TestGradeDocument::initTestCase()
 
 void TestGradeDocument::loadedProjectIsGradedAndExported()
 {
-    const auto loaded = exchange::loadProject(*m_module, m_notifier, *m_settings, kClient, kProjectKey,
-                                              QJsonDocument::fromJson(kDocument).object());
+    const auto loaded = exchange::loadProject(
+        test::installationContext(
+            *m_module, m_notifier,
+            {.settings = m_settings.get(), .clientCode = kClient, .projectKey = kProjectKey}),
+        QJsonDocument::fromJson(kDocument).object());
     QVERIFY2(loaded, qPrintable(loaded.error()));
     const QString projr = loaded.value().projr;
 
-    project::Catalogue catalogue(*m_module, m_notifier, *m_settings, kClient, m_dir.path() + u'/');
+    project::Catalogue catalogue(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = kClient}),
+        m_dir.path() + u'/');
     auto context = catalogue.abre(projr);
     QVERIFY2(context, qPrintable(context.error()));
-    project::SheetSet sheets(*m_module, m_notifier, kProjectKey);
+    project::SheetSet sheets(test::installationContext(*m_module, m_notifier, {.projectKey = kProjectKey}));
     QVERIFY(sheets.abreFolhas(context.value().proj, projr));
-    rules::RuleStore rules(*m_module, m_notifier, kProjectKey);
+    rules::RuleStore rules(test::installationContext(*m_module, m_notifier, {.projectKey = kProjectKey}));
     const correction::Opening opening =
-        correction::CorrectionOpening(*m_module, m_notifier, *m_settings, kClient)
+        correction::CorrectionOpening(
+            test::installationContext(*m_module, m_notifier,
+                                      {.settings = m_settings.get(), .clientCode = kClient}))
             .abreCorrecao({&context.value(), &sheets, &rules});
     QVERIFY2(opening.ok(), qPrintable(opening.refusal.message));
     const auto run = correction::runCorrection(*opening.input, correction::CorrectionOptions{});

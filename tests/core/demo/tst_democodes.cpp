@@ -140,15 +140,10 @@ void TestDemoCodes::setUpTwiceBesideASchoolSector()
         Settings& settings = installation.settings();
         RecordingNotifier& notifier = installation.notifier();
         StartSequence& sequence = installation.sequence();
-        const demo::DemoServices services{*sequence.dataModule(),
-                                          notifier,
-                                          settings,
-                                          QStringLiteral("DEMO1"),
-                                          sequence.keys()->blobKey(QStringLiteral("project")).value(),
-                                          sequence.keys()->blobKey(QStringLiteral("report")).value(),
-                                          rootFolder()};
+        QCOMPARE(sequence.client().code, QStringLiteral("DEMO1"));
+        const InstallationContext services = InstallationContext::connected(sequence);
 
-        subjects::SubjectCatalogue catalogue(services.module, services.notifier);
+        subjects::SubjectCatalogue catalogue(services);
         QVERIFY(catalogue.abreMateria(subjects::SubjectCatalogue::Listing::Full));
         auto mathsKey = catalogue.nextSubjectKey();
         QVERIFY2(mathsKey, qPrintable(mathsKey.error()));

@@ -11,6 +11,7 @@
 #include "rules/RuleStore.h"
 #include "subjects/SubjectCatalogue.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -137,7 +138,10 @@ int loadAndHang(const QString& name, const QString& folder)
             for (;;)
                 ::pause();
     };
-    auto loaded = exchange::loadProject(*module, notifier, settings, kClient, kProjectKey, fixture(), step);
+    auto loaded = exchange::loadProject(
+        test::installationContext(*module, notifier,
+                                  {.settings = &settings, .clientCode = kClient, .projectKey = kProjectKey}),
+        fixture(), step);
     return loaded ? 0 : 1;
 }
 
@@ -199,7 +203,11 @@ void TestProjectLoad::init()
 
 Result<exchange::ProjectLoadResult> TestProjectLoad::load(const QJsonObject& document)
 {
-    return exchange::loadProject(*m_module, m_notifier, *m_settings, kClient, kProjectKey, document);
+    return exchange::loadProject(
+        test::installationContext(
+            *m_module, m_notifier,
+            {.settings = m_settings.get(), .clientCode = kClient, .projectKey = kProjectKey}),
+        document);
 }
 
 QStringList TestProjectLoad::snapshot() const
@@ -238,8 +246,10 @@ void TestProjectLoad::loadsWholeProject()
     QCOMPARE(loaded.value().cards, 3);
     QCOMPARE(loaded.value().students, 3);
 
-    project::Catalogue catalogue(*m_module, m_notifier, *m_settings, kClient,
-                                 m_dir.filePath(QStringLiteral("cliente/")));
+    project::Catalogue catalogue(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = kClient}),
+        m_dir.filePath(QStringLiteral("cliente/")));
     auto opened = catalogue.abre(projr);
     QVERIFY2(opened, qPrintable(opened.error()));
     const project::ProjectContext& context = opened.value();
@@ -256,7 +266,7 @@ void TestProjectLoad::loadsWholeProject()
     QCOMPARE(rows(QStringLiteral("SELECT grupo, obs FROM wwwKelumprojeto")),
              (QList<QStringList>{{QStringLiteral("9ano"), QStringLiteral("turmas da manhã")}}));
 
-    project::SheetSet sheets(*m_module, m_notifier, kProjectKey);
+    project::SheetSet sheets(test::installationContext(*m_module, m_notifier, {.projectKey = kProjectKey}));
     QVERIFY(sheets.abreFolhas(context.proj, projr));
     QCOMPARE(sheets.sheetCount(), 2);
     QCOMPARE(sheets.key(1).trimmed(), QStringLiteral("ABCDE"));
@@ -279,7 +289,7 @@ void TestProjectLoad::loadsWholeProject()
     QCOMPARE(sheets.booklet().rowCount(), 5);
     QCOMPARE(sheets.booklet().integer(4, u"t2"), 0);
 
-    rules::RuleStore store(*m_module, m_notifier, kProjectKey);
+    rules::RuleStore store(test::installationContext(*m_module, m_notifier, {.projectKey = kProjectKey}));
     const auto stored = store.abreRegra(projr);
     QVERIFY(stored);
     QCOMPARE(stored->points, 30);
@@ -337,14 +347,16 @@ void TestProjectLoad::basicRuleWhenNoneGiven()
     auto loaded = load(document);
     QVERIFY2(loaded, qPrintable(loaded.error()));
 
-    project::Catalogue catalogue(*m_module, m_notifier, *m_settings, kClient,
-                                 m_dir.filePath(QStringLiteral("cliente/")));
+    project::Catalogue catalogue(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = kClient}),
+        m_dir.filePath(QStringLiteral("cliente/")));
     auto opened = catalogue.abre(loaded.value().projr);
     QVERIFY2(opened, qPrintable(opened.error()));
     QCOMPARE(opened.value().points, 8);
     // A document without rules gets the sectorisation that keeps the basic rule in step.
     QCOMPARE(opened.value().sectorisation, QStringLiteral("básica"));
-    rules::RuleStore store(*m_module, m_notifier, kProjectKey);
+    rules::RuleStore store(test::installationContext(*m_module, m_notifier, {.projectKey = kProjectKey}));
     const auto stored = store.abreRegra(loaded.value().projr);
     QVERIFY(stored);
     QStringList shape;
@@ -460,7 +472,7 @@ void TestProjectLoad::failedWriteLeavesNothing()
     // subjects, the catalogue row and the batch table were made and a roster row was updated.
     QVERIFY(m_db.run(QStringLiteral("UPDATE cad_cadastro SET nome = 'Bruno' WHERE na = '0000002'")));
     QVERIFY(m_db.run(QStringLiteral("ALTER TABLE cad_cadastro MODIFY nome varchar(10)")));
-    subjects::SubjectCatalogue catalogue(*m_module, m_notifier, [](int) {});
+    subjects::SubjectCatalogue catalogue(test::installationContext(*m_module, m_notifier), [](int) {});
     QVERIFY(catalogue.abreMateria(subjects::SubjectCatalogue::Listing::Full));
     const QStringList before = snapshot();
     const QString roster = QStringLiteral("SELECT na, nome, numero FROM cad_cadastro ORDER BY na");
@@ -518,8 +530,11 @@ void TestProjectLoad::gradingRunsBesideALongLoad()
     QVERIFY(startHangingLoad(station));
     // The open load holds its own catalogue row and the roster rows it wrote; the grade of another
     // project reads the same roster and stamps its own row without waiting for it.
-    auto graded = correction::gradeProject(*m_module, m_notifier, *m_settings, kClient, kProjectKey,
-                                           first.value().projr);
+    auto graded = correction::gradeProject(
+        test::installationContext(
+            *m_module, m_notifier,
+            {.settings = m_settings.get(), .clientCode = kClient, .projectKey = kProjectKey}),
+        first.value().projr);
     QVERIFY2(graded, qPrintable(graded.error()));
     QCOMPARE(graded.value().run.cards, 3);
     QVERIFY(!rows(QStringLiteral("SELECT nfac FROM wwwKelumprojeto WHERE proj = 'Outra01'"))

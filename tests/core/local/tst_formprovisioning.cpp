@@ -5,6 +5,7 @@
 #include "local/FormProvisioning.h"
 #include "notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -76,8 +77,8 @@ void TestFormProvisioning::init()
     QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
     m_cache = std::make_unique<QTemporaryDir>();
     QVERIFY(m_cache->isValid());
-    m_store =
-        std::make_unique<templates::TemplateStore>(*m_module, m_notifier, m_cache->path() + u'/', m_key);
+    m_store = std::make_unique<templates::TemplateStore>(test::installationContext(
+        *m_module, m_notifier, {.reportKey = m_key, .rootFolder = m_cache->path() + u'/'}));
 }
 
 QStringList TestFormProvisioning::stamps() const

@@ -20,6 +20,7 @@
 #include "support/DatabaseTestCase.h"
 #include "support/QrDecode.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
@@ -145,7 +146,7 @@ void TestSheetPdf::personalisedPdfCarriesEachStudent()
                         QStringLiteral("%1").arg(1000 + i, 7, 10, QLatin1Char('0')));
     const Status built = project.build(m_db);
     QVERIFY2(built, qPrintable(built.error()));
-    project::SheetSet sheets(*m_module, m_notifier, projectKey);
+    project::SheetSet sheets(test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(sheets.abreFolhas(QStringLiteral("Prova"), QStringLiteral("Prova_1")));
     sheets.setKey(1, QString(20, u'A'));
     sheets.setKey(2, QString(30, u'B'));
@@ -154,7 +155,8 @@ void TestSheetPdf::personalisedPdfCarriesEachStudent()
     QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
     const forms::ShippedForm* form = shippedForm(QStringLiteral("A4Q"), QStringLiteral("R"));
     QVERIFY(form);
-    templates::TemplateStore store(*m_module, m_notifier, m_dir.path(), reportKey);
+    templates::TemplateStore store(test::installationContext(
+        *m_module, m_notifier, {.reportKey = reportKey, .rootFolder = m_dir.path()}));
     QVERIFY(storeForm(store, *form));
 
     Settings settings(m_dir.filePath(QStringLiteral("corvela.ini")));
@@ -163,8 +165,11 @@ void TestSheetPdf::personalisedPdfCarriesEachStudent()
     request.sheet = u'B';
     request.form = form->name;
     request.output = m_dir.filePath(QStringLiteral("turma.pdf"));
-    auto printed = printing::printSheetsToPdf(*m_module, m_notifier, settings, store, projectKey,
-                                              QStringLiteral("00001"), request);
+    auto printed = printing::printSheetsToPdf(
+        test::installationContext(
+            *m_module, m_notifier,
+            {.settings = &settings, .clientCode = QStringLiteral("00001"), .projectKey = projectKey}),
+        store, request);
     QVERIFY2(printed.ok(), qPrintable(printed.error()));
     QCOMPARE(printed.value().pages, 40);
 
@@ -333,7 +338,8 @@ void TestSheetPdf::bookletRowFollowsTheProject()
     QVERIFY2(built, qPrintable(built.error()));
     const QString key = QStringLiteral("ABCDE").repeated(20);
     {
-        project::SheetSet sheets(*m_module, m_notifier, projectKey);
+        project::SheetSet sheets(
+            test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
         QVERIFY(sheets.abreFolhas(proj, projr));
         sheets.setKey(1, key);
         QVERIFY(sheets.gravaFolhas());
@@ -342,7 +348,8 @@ void TestSheetPdf::bookletRowFollowsTheProject()
     const forms::ShippedForm* form = forms::shippedForm(QStringLiteral("A4Q_R100_C4"));
     QVERIFY(form);
     QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
-    templates::TemplateStore store(*m_module, m_notifier, m_dir.path(), reportKey);
+    templates::TemplateStore store(test::installationContext(
+        *m_module, m_notifier, {.reportKey = reportKey, .rootFolder = m_dir.path()}));
     QVERIFY(storeForm(store, *form));
 
     Settings settings(m_dir.filePath(proj + QStringLiteral(".ini")));
@@ -350,8 +357,11 @@ void TestSheetPdf::bookletRowFollowsTheProject()
     request.projr = projr;
     request.form = form->name;
     request.output = m_dir.filePath(proj + QStringLiteral(".pdf"));
-    auto printed = printing::printSheetsToPdf(*m_module, m_notifier, settings, store, projectKey,
-                                              QStringLiteral("00001"), request);
+    auto printed = printing::printSheetsToPdf(
+        test::installationContext(
+            *m_module, m_notifier,
+            {.settings = &settings, .clientCode = QStringLiteral("00001"), .projectKey = projectKey}),
+        store, request);
     QVERIFY2(printed.ok(), qPrintable(printed.error()));
     QPdfDocument pdf;
     QCOMPARE(pdf.load(request.output), QPdfDocument::Error::None);
@@ -380,8 +390,11 @@ void TestSheetPdf::bookletRowFollowsTheProject()
     scan.write(demo::degrade(page, demo::Degradation::Scan300, 7));
     scan.close();
 
-    auto opened =
-        project::openProject(*m_module, m_notifier, settings, QStringLiteral("00001"), projectKey, projr);
+    auto opened = project::openProject(
+        test::installationContext(
+            *m_module, m_notifier,
+            {.settings = &settings, .clientCode = QStringLiteral("00001"), .projectKey = projectKey}),
+        projr);
     QVERIFY2(opened.ok(), qPrintable(opened.error()));
     QCOMPARE(opened.value().context.booklets, booklets);
     reading::ModuleStart start;
@@ -394,8 +407,10 @@ void TestSheetPdf::bookletRowFollowsTheProject()
     start.questionCount = form->mx();
     start.booklets = opened.value().context.booklets;
     start.reportKey = reportKey;
-    QVERIFY(batch::BatchStore(*m_module, m_notifier).abreLote(start.layout, 1).ok());
-    reading::ReadingSession session(*m_module, settings, m_notifier, start);
+    QVERIFY(
+        batch::BatchStore(test::installationContext(*m_module, m_notifier)).abreLote(start.layout, 1).ok());
+    reading::ReadingSession session(test::installationContext(*m_module, m_notifier, {.settings = &settings}),
+                                    start);
     QVERIFY(session.start().ok());
     QVERIFY(session.openFolder(images.path(), QStringLiteral("folha.jpg")).ok());
     QCOMPARE(session.readsBooklets(), booklets);

@@ -6,6 +6,7 @@
 #include "project/CatalogueBatchCheck.h"
 #include "project/CatalogueYears.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
@@ -102,7 +103,10 @@ void TestCatalogue::init()
         m_dir.filePath(QStringLiteral("Cliente%1_%2/").arg(kClient).arg(QTest::currentTestFunction()));
     QVERIFY(QDir().mkpath(m_clientFolder));
     m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("Corvela.ini")));
-    m_catalogue = std::make_unique<Catalogue>(*m_module, m_notifier, *m_settings, kClient, m_clientFolder);
+    m_catalogue = std::make_unique<Catalogue>(
+        test::installationContext(*m_module, m_notifier,
+                                  {.settings = m_settings.get(), .clientCode = kClient}),
+        m_clientFolder);
     m_notifier.clear();
 }
 
@@ -906,7 +910,7 @@ void TestCatalogue::batchStructure()
                                     "Lote_C varchar(30), chkC int)")
                          .arg(projr)));
     const QList<BatchSheet> sheets{{1, 20}, {2, 5}, {3, 30}};
-    CatalogueBatchCheck check(*m_module, m_notifier);
+    CatalogueBatchCheck check(test::installationContext(*m_module, m_notifier));
 
     auto before = check.verifica(QStringLiteral("Lote"), projr, sheets);
     QVERIFY2(before, qPrintable(before.error()));

@@ -6,6 +6,7 @@
 #include "project/SheetTable.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -103,7 +104,8 @@ MemTable TestSheets::storedSheets(const QString& reference)
 
 std::unique_ptr<SheetSet> TestSheets::openSet(const QString& name, const QString& reference)
 {
-    auto set = std::make_unique<SheetSet>(*m_module, m_notifier, projectKey);
+    auto set = std::make_unique<SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     if (!set->abreFolhas(name, reference))
         return nullptr;
     return set;
@@ -284,7 +286,7 @@ void TestSheets::savingSetsPoints()
 void TestSheets::notFound()
 {
     CORVELA_REQUIRE_DATABASE(m_db.started());
-    SheetSet set(*m_module, m_notifier, projectKey);
+    SheetSet set(test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(!set.abreFolhas(QStringLiteral("Sumiu"), QStringLiteral("Sumiu_999")));
     QVERIFY(!set.isOpen());
     const auto strip = m_notifier.lastAviso();
@@ -300,7 +302,7 @@ void TestSheets::unreadableBlob()
     CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(QStringLiteral("Ruim"), 13, 2);
     QVERIFY(m_db.run(QStringLiteral("update wwwKelumprojeto set folhas = 'lixo' where id = 13")));
-    SheetSet set(*m_module, m_notifier, projectKey);
+    SheetSet set(test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     QVERIFY(!set.abreFolhas(QStringLiteral("Ruim"), QStringLiteral("Ruim_13")));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("erro de compressão"));
 
@@ -310,7 +312,8 @@ void TestSheets::unreadableBlob()
         auto set = openSet(QStringLiteral("Chave"), QStringLiteral("Chave_14"));
         QVERIFY(set);
     }
-    SheetSet other(*m_module, m_notifier, QByteArrayLiteral("outra chave"));
+    SheetSet other(
+        test::installationContext(*m_module, m_notifier, {.projectKey = QByteArrayLiteral("outra chave")}));
     QVERIFY(!other.abreFolhas(QStringLiteral("Chave"), QStringLiteral("Chave_14")));
 }
 

@@ -7,6 +7,7 @@
 #include "reading/run/CardSave.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -337,7 +338,8 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     RecordingNotifier& notifier = db.notifier();
     const auto& module = db.module();
     const forms::ShippedForm& form = shippedForm(kForm);
-    QVERIFY(batch::BatchStore(*module, notifier).abreLote(layout(form.mx()), 1).ok());
+    QVERIFY(
+        batch::BatchStore(test::installationContext(*module, notifier)).abreLote(layout(form.mx()), 1).ok());
 
     QList<RosterStudent> students;
     for (int i = 0; i < kSheets; ++i)
@@ -486,7 +488,8 @@ void TestBatchRun::twoStationsReadIntoOneBatchAtOnce()
     RecordingNotifier& notifier = db.notifier();
     const auto& module = db.module();
     const forms::ShippedForm& form = shippedForm(kForm);
-    QVERIFY(batch::BatchStore(*module, notifier).abreLote(layout(form.mx()), 1).ok());
+    QVERIFY(
+        batch::BatchStore(test::installationContext(*module, notifier)).abreLote(layout(form.mx()), 1).ok());
 
     const QStringList files = sheetFiles();
     QStringList first;

@@ -5,6 +5,7 @@
 #include "notify/RecordingNotifier.h"
 #include "reading/run/CardSave.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -77,7 +78,7 @@ bool TestCardSave::openBatch()
         return true;
     if (!m_db.tryStart(test::DatabaseTestCase::Stage::ScratchConnected))
         return false;
-    batch::BatchStore store(*m_module, m_notifier);
+    batch::BatchStore store(test::installationContext(*m_module, m_notifier));
     if (!store.abreLote(layout(), 1).ok())
         qFatal("the batch table was not made");
     m_writer = std::make_unique<batch::CardWriter>(batch::BatchLink(*m_module), layout());

@@ -7,6 +7,7 @@
 #include "roster/RosterSchema.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "templates/TemplatePackage.h"
 
@@ -185,7 +186,9 @@ bool TestReadingSession::connect()
         !m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kRosterTable) ||
         !m_db.run(roster::rosterTemplate(kRosterTable)))
         qFatal("the scratch tables were not made");
-    if (!batch::BatchStore(*m_module, m_notifier).abreLote(layout(shippedForm(kForm).mx()), 1).ok())
+    if (!batch::BatchStore(test::installationContext(*m_module, m_notifier))
+             .abreLote(layout(shippedForm(kForm).mx()), 1)
+             .ok())
         qFatal("the batch table was not made");
     QSqlQuery insert(m_db.root());
     insert.prepare(QStringLiteral("INSERT INTO ") + kRosterTable +
@@ -219,7 +222,9 @@ std::unique_ptr<ReadingSession> TestReadingSession::session(bool essay)
         // Opening a folder needs no server: the template comes from its cache.
         m_offline = std::make_unique<data::DataModule>(data::ConnectionSettings{}, m_notifier);
     }
-    return std::make_unique<ReadingSession>(m_module ? *m_module : *m_offline, *m_settings, m_notifier,
+    return std::make_unique<ReadingSession>(test::installationContext(m_module ? *m_module : *m_offline,
+                                                                      m_notifier,
+                                                                      {.settings = m_settings.get()}),
                                             start);
 }
 

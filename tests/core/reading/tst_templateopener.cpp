@@ -5,6 +5,7 @@
 #include "reading/TemplateOpener.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -71,12 +72,14 @@ private:
     QByteArray package(const QString& ref) const { return package(shippedTemplate(ref)); }
     void publish(const QString& ref, const QByteArray& massa)
     {
-        templates::TemplateStore store(*m_module, m_notifier, m_root->path() + u'/', m_key);
+        templates::TemplateStore store(test::installationContext(
+            *m_module, m_notifier, {.reportKey = m_key, .rootFolder = m_root->path() + u'/'}));
         QVERIFY(store.savePadrao(ref, massa));
     }
     std::unique_ptr<TemplateOpener> opener()
     {
-        return std::make_unique<TemplateOpener>(*m_module, m_notifier, m_root->path() + u'/', m_key);
+        return std::make_unique<TemplateOpener>(test::installationContext(
+            *m_module, m_notifier, {.reportKey = m_key, .rootFolder = m_root->path() + u'/'}));
     }
     QString cachePath(const QString& ref) const
     {
@@ -175,8 +178,9 @@ void TestTemplateOpener::refLeadingElsewhereIsRefused()
     publish(ref, package(QStringLiteral("A6Q_R30")));
     QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("sub")));
     QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("inner")));
-    auto o = std::make_unique<TemplateOpener>(*m_module, m_notifier,
-                                              m_root->path() + QStringLiteral("/inner/"), m_key);
+    auto o = std::make_unique<TemplateOpener>(test::installationContext(
+        *m_module, m_notifier,
+        {.reportKey = m_key, .rootFolder = m_root->path() + QStringLiteral("/inner/")}));
     QVERIFY(!o->abremodelo(ref, false));
     QVERIFY(!o->isOpen());
     QVERIFY(!o->redownload(ref));

@@ -14,6 +14,7 @@
 #include "roster/UnitsTable.h"
 #include "roster/verify/RosterChecks.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -130,7 +131,7 @@ void TestRoster::init()
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS cad_cadastro, cad_cadastro2, unidades")));
     m_settings = std::make_unique<Settings>(
         m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".ini")));
-    m_view = std::make_unique<RosterView>(*m_module, m_notifier);
+    m_view = std::make_unique<RosterView>(test::installationContext(*m_module, m_notifier));
     m_waits.clear();
     m_notifier.clear();
 }
@@ -150,7 +151,9 @@ void TestRoster::createRoster(const QList<Student>& students)
 
 Result<OpenedRoster> TestRoster::open(const QString& table)
 {
-    RosterOpener opener(*m_module, m_notifier, *m_settings, ClientCode, [this](int ms) { m_waits << ms; });
+    RosterOpener opener(test::installationContext(*m_module, m_notifier,
+                                                  {.settings = m_settings.get(), .clientCode = ClientCode}),
+                        [this](int ms) { m_waits << ms; });
     auto opened = opener.abreCadastro(table, OpenMode::Full);
     if (opened) {
         const Status shown = m_view->abre(opened.value().table, opened.value().columns);
@@ -281,7 +284,9 @@ void TestRoster::digitCountFromData()
     QCOMPARE(opened.value().digits, digits);
 
     // The checks take the configured count only.
-    RosterOpener opener(*m_module, m_notifier, *m_settings, ClientCode, [](int) {});
+    RosterOpener opener(test::installationContext(*m_module, m_notifier,
+                                                  {.settings = m_settings.get(), .clientCode = ClientCode}),
+                        [](int) {});
     QCOMPARE(opener.abreCadastro(Table, OpenMode::Verifica).value().digits, 5);
 }
 
@@ -329,7 +334,7 @@ void TestRoster::marks()
     createRoster(classOf());
     QVERIFY(open());
     const QStringList before = dump();
-    RosterEdits edits(*m_module, m_notifier, *m_view);
+    RosterEdits edits(test::installationContext(*m_module, m_notifier), *m_view);
     auto toggled = edits.toggleMark(rowOf(name));
     QVERIFY2(toggled, qPrintable(toggled.error()));
     QCOMPARE(toggled.value(), changed);
@@ -350,7 +355,7 @@ void TestRoster::desmarcarKeepsLocks()
     createRoster(classOf());
     QVERIFY(open());
     QVERIFY(m_view->montaFiltro(QStringLiteral("gr"), QStringLiteral("12")));
-    RosterEdits edits(*m_module, m_notifier, *m_view);
+    RosterEdits edits(test::installationContext(*m_module, m_notifier), *m_view);
     QVERIFY(edits.desmarcar());
     QCOMPARE(m_db.value(QStringLiteral("SELECT count(*) FROM cad_cadastro WHERE m='X'")).toInt(), 0);
     QCOMPARE(m_db.value(QStringLiteral("SELECT count(*) FROM cad_cadastro WHERE m='r'")).toInt(), 1);
@@ -363,7 +368,7 @@ void TestRoster::activityFlipsOneRow()
     // Two identical students: only the one flipped changes.
     createRoster({{{}, "TWIN", "0000001", "12", "A", {}}, {{}, "TWIN", "0000001", "12", "A", {}}});
     QVERIFY(open());
-    RosterEdits edits(*m_module, m_notifier, *m_view);
+    RosterEdits edits(test::installationContext(*m_module, m_notifier), *m_view);
     QVERIFY(edits.toggleActive(0).value());
     QCOMPARE(m_db.value(QStringLiteral("SELECT count(*) FROM cad_cadastro WHERE a='d'")).toInt(), 1);
     QCOMPARE(m_view->rows().text(0, u"a"), QStringLiteral("d"));
@@ -380,7 +385,7 @@ void TestRoster::activityOfMarkedRowsFlipsAll()
     QVERIFY(open());
     QVERIFY(m_view->setMarkedOnly(true));
     QCOMPARE(m_view->contaCada(), 2);
-    RosterEdits edits(*m_module, m_notifier, *m_view);
+    RosterEdits edits(test::installationContext(*m_module, m_notifier), *m_view);
 
     m_notifier.scriptAnswers({false});
     QCOMPARE(edits.toggleActive(0).value(), false);
@@ -401,7 +406,7 @@ void TestRoster::typedApostropheIsStoredAsAcute()
 {
     createRoster(classOf());
     QVERIFY(open());
-    RosterEdits edits(*m_module, m_notifier, *m_view);
+    RosterEdits edits(test::installationContext(*m_module, m_notifier), *m_view);
     const int row = rowOf(QStringLiteral("JOANA LIMA"));
     QVERIFY(edits.editCell(row, QStringLiteral("nome"), QStringLiteral("O'Neil")));
     QVERIFY(edits.editCell(row, QStringLiteral("OBS"), QStringLiteral("it's")));
@@ -419,7 +424,7 @@ void TestRoster::onlyRealColumnsAreEdited()
     createRoster(classOf());
     QVERIFY(open());
     const QStringList before = dump();
-    RosterEdits edits(*m_module, m_notifier, *m_view);
+    RosterEdits edits(test::installationContext(*m_module, m_notifier), *m_view);
     QVERIFY(!edits.editCell(0, QStringLiteral("nome=nome, a"), QStringLiteral("d")));
     QVERIFY(!edits.editCell(0, QStringLiteral("zzz"), QStringLiteral("d")));
     QCOMPARE(dump(), before);
@@ -641,10 +646,11 @@ void TestRoster::sqlBox()
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("sql erro"));
     QCOMPARE(shownNames(), QStringList{QStringLiteral("PEDRO 100% SILVA")});
 
-    QVERIFY(comandoCada(*m_module, m_notifier, *m_view,
+    QVERIFY(comandoCada(test::installationContext(*m_module, m_notifier), *m_view,
                         QStringLiteral("update cad_cadastro set nome='PEDRO' where a='d'")));
     QCOMPARE(shownNames(), QStringList{QStringLiteral("PEDRO")});
-    QVERIFY(!comandoCada(*m_module, m_notifier, *m_view, QStringLiteral("update nowhere set x=1")));
+    QVERIFY(!comandoCada(test::installationContext(*m_module, m_notifier), *m_view,
+                         QStringLiteral("update nowhere set x=1")));
     QCOMPARE(m_notifier.lastAviso().text, QStringLiteral("comando cada erro"));
     QCOMPARE(m_notifier.lastAviso().span, Notice::Linger);
 
@@ -662,7 +668,8 @@ void TestRoster::backupThenRestore()
     QVERIFY(open());
     const QStringList before = dump();
     const QString root = m_dir.filePath(QStringLiteral("roundtrip/"));
-    RosterArchive archive(*m_module, m_notifier, *m_view, root, m_dir.path() + u'/');
+    RosterArchive archive(test::installationContext(*m_module, m_notifier), *m_view, root,
+                          m_dir.path() + u'/');
     const QString path = archive.folder().value() + RosterArchive::proposedName(Table, QDate(2026, 3, 4));
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("cad_cadastro_20260304.cada"));
 
@@ -731,7 +738,8 @@ void TestRoster::badRestoreLeavesTable()
     QVERIFY(open());
     const QStringList before = dump();
     const QString root = m_dir.filePath(QStringLiteral("bad_%1/").arg(QTest::currentDataTag()));
-    RosterArchive archive(*m_module, m_notifier, *m_view, root, m_dir.path() + u'/');
+    RosterArchive archive(test::installationContext(*m_module, m_notifier), *m_view, root,
+                          m_dir.path() + u'/');
     const QString path = archive.folder().value() + QStringLiteral("bad.cada");
     if (!content.isEmpty()) {
         QFile file(path);
@@ -775,7 +783,8 @@ void TestRoster::deleteAll()
     const QString client = m_dir.filePath(QStringLiteral("client_%1/").arg(QTest::currentDataTag()));
     if (writableFolder)
         QVERIFY(QDir().mkpath(client));
-    RosterArchive archive(*m_module, m_notifier, *m_view, client + QStringLiteral("Backup/"), client);
+    RosterArchive archive(test::installationContext(*m_module, m_notifier), *m_view,
+                          client + QStringLiteral("Backup/"), client);
 
     m_notifier.scriptAnswers(answers);
     auto done = archive.apagaTudo();

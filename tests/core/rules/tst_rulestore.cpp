@@ -9,6 +9,7 @@
 #include "rules/RuleStore.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SmallProject.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -103,7 +104,8 @@ void TestRuleStore::init()
     if (!m_db.started())
         return;
     QVERIFY(m_db.connectModule());
-    m_store = std::make_unique<RuleStore>(*m_module, m_notifier, projectKey);
+    m_store = std::make_unique<RuleStore>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
 }
 
 void TestRuleStore::cleanup()
@@ -136,7 +138,8 @@ MemTable TestRuleStore::storedRule(const QString& reference)
 
 std::unique_ptr<project::SheetSet> TestRuleStore::openSheets(const QString& name, const QString& reference)
 {
-    auto sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
+    auto sheets = std::make_unique<project::SheetSet>(
+        test::installationContext(*m_module, m_notifier, {.projectKey = projectKey}));
     if (!sheets->abreFolhas(name, reference))
         return nullptr;
     return sheets;

@@ -117,7 +117,7 @@ void TestStartSequence::codeMissing()
     QFETCH(QString, stored);
     auto s = settings();
     s->setText(Settings::general(), QStringLiteral("codigo"), stored);
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::NeedCode);
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("digite código de cliente"));
     QCOMPARE(m_notifier->lastAviso().notice, Notice::Waiting);
@@ -128,7 +128,7 @@ void TestStartSequence::unknownClient()
 {
     auto s = settings();
     s->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("ZZZZZ"));
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::UnknownClient);
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("Cliente cod ZZZZZ não reconhecido"));
     QCOMPARE(m_notifier->lastAviso().notice, Notice::Error);
@@ -137,7 +137,7 @@ void TestStartSequence::unknownClient()
 void TestStartSequence::verifiesTheDemoClient()
 {
     auto s = settings();
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
     QStringList said;
     for (const auto& e : m_notifier->entries(RecordingNotifier::Kind::Aviso))
@@ -157,7 +157,7 @@ void TestStartSequence::mainDatabaseDown()
 {
     auto s = settings();
     s->setNumber(Settings::general(), QStringLiteral("portaLocal"), 1);
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Failed);
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("Não conecta registro Kelum"));
     QCOMPARE(m_notifier->lastAviso().notice, Notice::Error);
@@ -167,7 +167,7 @@ void TestStartSequence::dataDatabaseDown()
 {
     setClientServerBlock(QStringLiteral("127.0.0.1:1"));
     auto s = settings();
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Failed);
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("não conecta Cliente"));
     QCOMPARE(m_notifier->lastAviso().span, Notice::Stay);
@@ -176,7 +176,7 @@ void TestStartSequence::dataDatabaseDown()
 void TestStartSequence::iniciarCreatesTheClientFolder()
 {
     auto s = settings();
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
     QDir(folders::client(QStringLiteral("DEMO1"))).removeRecursively();
     QVERIFY(sequence.iniciar());
@@ -197,7 +197,7 @@ void TestStartSequence::lastProjectNoLongerActive()
                QStringLiteral("PROVA"));
     s->setText(Settings::client(QStringLiteral("DEMO1")), QStringLiteral("UltimoabertoR"),
                QStringLiteral("PROVA_1"));
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
     QVERIFY(sequence.iniciar());
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("precisa ativar algum projeto"));
@@ -219,7 +219,7 @@ void TestStartSequence::lastProjectActive()
                QStringLiteral("PROVA"));
     s->setText(Settings::client(QStringLiteral("DEMO1")), QStringLiteral("UltimoabertoR"),
                QStringLiteral("PROVA_2"));
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
     QVERIFY(sequence.iniciar());
     QCOMPARE(m_notifier->lastAviso().text, QStringLiteral("conectou projeto PROVA"));
@@ -242,7 +242,7 @@ void TestStartSequence::switcherListsActiveClientsAndSwitches()
                               "('OFF01', 'Desligada', 'A', 'off')")
                    .arg(table)));
     auto s = settings();
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     auto clients = sequence.clients();
     QVERIFY2(clients, qPrintable(clients.error()));
     QStringList codes;
@@ -267,7 +267,7 @@ void TestStartSequence::publishesTheProgramOnce()
     file.write(test::pseudoRandomBytes(5000, 9));
     file.close();
     auto s = settings();
-    StartSequence sequence(*s, *m_notifier);
+    StartSequence sequence({*s, *m_notifier, rootFolder()});
     QVERIFY(sequence.connectMain());
     QVERIFY(publishProgram(*sequence.dataModule(), QStringLiteral("v1"), program, *m_notifier));
     QVERIFY(publishProgram(*sequence.dataModule(), QStringLiteral("v2"), program, *m_notifier));

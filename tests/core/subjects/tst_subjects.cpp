@@ -6,6 +6,7 @@
 #include "subjects/SubjectArchive.h"
 #include "subjects/SubjectCatalogue.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
@@ -100,9 +101,11 @@ void TestSubjects::initTestCase()
 void TestSubjects::init()
 {
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS materia")));
-    m_catalogue = std::make_unique<SubjectCatalogue>(*m_module, m_notifier, [](int) {});
+    m_catalogue =
+        std::make_unique<SubjectCatalogue>(test::installationContext(*m_module, m_notifier), [](int) {});
     m_archive = std::make_unique<SubjectArchive>(
-        *m_module, m_notifier, m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction())) + u'/');
+        test::installationContext(*m_module, m_notifier),
+        m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction())) + u'/');
     QVERIFY(m_catalogue->abreMateria(SubjectCatalogue::Listing::Subjects));
     m_notifier.clear();
 }

@@ -2,6 +2,7 @@
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
+#include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -93,7 +94,8 @@ void TestTemplateStore::init()
 
 std::unique_ptr<TemplateStore> TestTemplateStore::store()
 {
-    return std::make_unique<TemplateStore>(*m_module, m_notifier, m_cache->path() + u'/', m_key);
+    return std::make_unique<TemplateStore>(test::installationContext(
+        *m_module, m_notifier, {.reportKey = m_key, .rootFolder = m_cache->path() + u'/'}));
 }
 
 void TestTemplateStore::olderTableGetsTheMissingColumns()

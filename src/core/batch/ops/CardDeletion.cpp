@@ -1,5 +1,6 @@
 #include "batch/ops/CardDeletion.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
 #include "notify/Notifier.h"
@@ -23,9 +24,11 @@ Result<bool> run(data::DataModule& module, const QString& batchTable, const QStr
 
 } // namespace
 
-Result<bool> apagaCartao(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+Result<bool> apagaCartao(const InstallationContext& installation, const QString& batchTable,
                          const QString& na, const QString& nfi)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     if (!notifier.pergunta(QStringLiteral("apagar a  prova de ") + na + QStringLiteral(" ?")))
         return false;
     auto removed = run(module, batchTable, QStringLiteral(" where na=? and nfi=?"), {na, nfi});
@@ -34,17 +37,21 @@ Result<bool> apagaCartao(data::DataModule& module, Notifier& notifier, const QSt
     return removed;
 }
 
-Result<bool> zap(data::DataModule& module, Notifier& notifier, const QString& batchTable)
+Result<bool> zap(const InstallationContext& installation, const QString& batchTable)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     if (!notifier.pergunta(QStringLiteral("Deseja apagar todo lote ") + batchTable) ||
         !notifier.pergunta(QStringLiteral("tem certeza?")))
         return false;
     return run(module, batchTable, {});
 }
 
-Result<bool> zapTyped(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+Result<bool> zapTyped(const InstallationContext& installation, const QString& batchTable,
                       const QString& typed)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     if (typed.compare(QStringLiteral("ZAP"), Qt::CaseInsensitive) != 0 ||
         !notifier.pergunta(QStringLiteral("Deseja remover todos registros do lote?")))
         return false;

@@ -5,10 +5,7 @@
 #include <QString>
 
 namespace corvela {
-class Notifier;
-namespace data {
-class DataModule;
-}
+class InstallationContext;
 } // namespace corvela
 
 namespace corvela::batch {
@@ -16,13 +13,13 @@ namespace corvela::batch {
 // Each removal asks the operator first; a "no" leaves the batch as it was. True when rows went.
 
 // The one card named by its `na` and `nfi`.
-Result<bool> apagaCartao(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+Result<bool> apagaCartao(const InstallationContext& installation, const QString& batchTable,
                          const QString& na, const QString& nfi);
 // Every card, after two confirmations.
-Result<bool> zap(data::DataModule& module, Notifier& notifier, const QString& batchTable);
+Result<bool> zap(const InstallationContext& installation, const QString& batchTable);
 // The tools field's way: "ZAP" in any case asks once and empties the batch; other text does
 // nothing, and the caller clears the field.
-Result<bool> zapTyped(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+Result<bool> zapTyped(const InstallationContext& installation, const QString& batchTable,
                       const QString& typed);
 
 } // namespace corvela::batch

@@ -1,5 +1,6 @@
 #include "batch/ops/Conciliation.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
 #include "data/SqlNames.h"
@@ -65,9 +66,11 @@ Status update(data::DataModule& module, const QString& sql, const QVariantList& 
 
 } // namespace
 
-Status conciliaCadastro(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+Status conciliaCadastro(const InstallationContext& installation, const QString& batchTable,
                         const QString& rosterTable, ConciliationKind kind)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     auto batch = data::tableName(batchTable);
     if (!batch)
         return Status::failure(batch.error());

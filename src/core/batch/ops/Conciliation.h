@@ -5,10 +5,7 @@
 #include <QString>
 
 namespace corvela {
-class Notifier;
-namespace data {
-class DataModule;
-}
+class InstallationContext;
 } // namespace corvela
 
 namespace corvela::batch {
@@ -23,7 +20,7 @@ enum class ConciliationKind
 // Brings the cards of a batch in line with the roster, matched on `na`, after the operator agrees.
 // A card whose `na` is not in the roster and whose ngi is missing gets `fr` + `na` instead. All
 // cards are written in one transaction, so a failure leaves the batch as it was.
-Status conciliaCadastro(data::DataModule& module, Notifier& notifier, const QString& batchTable,
+Status conciliaCadastro(const InstallationContext& installation, const QString& batchTable,
                         const QString& rosterTable, ConciliationKind kind);
 
 } // namespace corvela::batch

@@ -1,5 +1,6 @@
 #include "batch/ops/LotFile.h"
 
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
 #include "data/TableArchive.h"
@@ -30,8 +31,10 @@ Status salvaLote(data::DataModule& module, const QString& table, const QString& 
     return data::saveQueryToFile(module, QStringLiteral("select * from ") + name.value(), path);
 }
 
-Status leiaLote(data::DataModule& module, Notifier& notifier, const QString& table, const QString& path)
+Status leiaLote(const InstallationContext& installation, const QString& table, const QString& path)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     auto name = data::tableName(table);
     if (!name)
         return Status::failure(name.error());

@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace corvela {
-class Notifier;
+class InstallationContext;
 namespace data {
 class DataModule;
 }
@@ -22,6 +22,6 @@ Status salvaLote(data::DataModule& module, const QString& table, const QString& 
 // Replaces the batch's rows with those of a table file. Columns go by name, in any case: a file
 // field that is not a column of the batch is left out, so a copy of an older or newer layout still
 // loads. It all happens in one transaction; on a failure the batch keeps the rows it had.
-Status leiaLote(data::DataModule& module, Notifier& notifier, const QString& table, const QString& path);
+Status leiaLote(const InstallationContext& installation, const QString& table, const QString& path);
 
 } // namespace corvela::batch

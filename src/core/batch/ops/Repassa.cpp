@@ -1,14 +1,17 @@
 #include "batch/ops/Repassa.h"
 
 #include "batch/BatchStore.h"
+#include "context/InstallationContext.h"
 #include "data/DataModule.h"
 #include "notify/Notifier.h"
 
 namespace corvela::batch {
 
-Result<RepassaOutcome> repassa(data::DataModule& module, Notifier& notifier, const BatchLayout& layout,
+Result<RepassaOutcome> repassa(const InstallationContext& installation, const BatchLayout& layout,
                                const Reassignment& move)
 {
+    data::DataModule& module = installation.module();
+    Notifier& notifier = installation.notifier();
     if (move.rosterNa == move.cardNa) {
         notifier.aviso(
             {Notice::Done, QStringLiteral("a prova já pertence a ") + move.rosterNa, Notice::Moment});
@@ -21,7 +24,7 @@ Result<RepassaOutcome> repassa(data::DataModule& module, Notifier& notifier, con
     auto table = batchTable(layout.reference);
     if (!table)
         return Result<RepassaOutcome>::failure(table.error());
-    auto check = BatchStore(module, notifier).verificaNaLote(layout, move.rosterNa, move.digitCount);
+    auto check = BatchStore(installation).verificaNaLote(layout, move.rosterNa, move.digitCount);
     if (!check)
         return Result<RepassaOutcome>::failure(check.error());
     if (check.value() != QStringLiteral("k")) {

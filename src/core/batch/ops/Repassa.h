@@ -6,10 +6,7 @@
 #include <QString>
 
 namespace corvela {
-class Notifier;
-namespace data {
-class DataModule;
-}
+class InstallationContext;
 } // namespace corvela
 
 namespace corvela::batch {
@@ -36,7 +33,7 @@ enum class RepassaOutcome
 // Hands a card to another student of the roster, after the operator agrees. A card without a
 // number, or a number that cannot take a card (wrong length, or it has a card already), is
 // refused with the reason, and the batch is left alone.
-Result<RepassaOutcome> repassa(data::DataModule& module, Notifier& notifier, const BatchLayout& layout,
+Result<RepassaOutcome> repassa(const InstallationContext& installation, const BatchLayout& layout,
                                const Reassignment& move);
 
 } // namespace corvela::batch

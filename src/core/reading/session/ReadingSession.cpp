@@ -2,6 +2,8 @@
 
 #include "batch/BatchLink.h"
 #include "config/Settings.h"
+#include "context/InstallationContext.h"
+#include "notify/NoticeColours.h"
 #include "notify/Notifier.h"
 #include "reading/identify/Activation.h"
 #include "reading/image/ImageDecoder.h"
@@ -22,14 +24,22 @@ QString withSlash(const QString& folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// The templates are read from the folder and with the key the reading was started with.
+InstallationContext startTemplates(const InstallationContext& installation, const ModuleStart& start)
+{
+    return InstallationContext({installation.settings(), installation.notifier(), start.rootFolder},
+                               installation.module(), installation.client(),
+                               {installation.projectKey(), start.reportKey}, installation.keyFile());
+}
+
 } // namespace
 
-ReadingSession::ReadingSession(data::DataModule& module, Settings& settings, Notifier& notifier,
-                               ModuleStart start)
-    : m_module(module), m_config(settings), m_notifier(notifier), m_start(std::move(start)),
+ReadingSession::ReadingSession(const InstallationContext& installation, ModuleStart start)
+    : m_module(installation.module()), m_config(installation.settings()), m_notifier(installation.notifier()),
+      m_start(std::move(start)),
       m_settings(ReadingSettings::forSheet(m_start.expectedType, m_start.letter, m_start.digitCount,
                                            m_start.questionCount, m_start.essay)),
-      m_opener(module, notifier, m_start.rootFolder, m_start.reportKey)
+      m_opener(startTemplates(installation, m_start))
 {
     m_settings.checks = m_start.checks;
     m_settings.ident.typeCheck = m_start.checks.type;

@@ -17,6 +17,7 @@
 #include <optional>
 
 namespace corvela {
+class InstallationContext;
 class Notifier;
 class Settings;
 namespace data {
@@ -32,7 +33,7 @@ namespace corvela::reading {
 class ReadingSession
 {
 public:
-    ReadingSession(data::DataModule& module, Settings& settings, Notifier& notifier, ModuleStart start);
+    ReadingSession(const InstallationContext& installation, ModuleStart start);
     ~ReadingSession();
 
     // The module's start: the operator's switches, the batch's numbers and the roster.
