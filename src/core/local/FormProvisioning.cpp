@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
 #include "notify/RecordingNotifier.h"
+#include "templates/TemplateBuilder.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
@@ -104,7 +105,7 @@ Result<int> provisionForms(data::DataModule& module, templates::TemplateStore& s
         return R::failure(s.error());
     FormWriter writer(module, store, key, cacheFolder);
     for (const forms::ShippedForm& form : forms::shippedForms()) {
-        auto generated = forms::generateForm(form);
+        auto generated = templates::generateForm(form);
         if (!generated)
             return R::failure(generated.error());
         templates::TemplateRow row;

@@ -21,6 +21,7 @@
 #include "roster/RosterSchema.h"
 #include "support/QrDecode.h"
 #include "support/TestDatabase.h"
+#include "templates/TemplateBuilder.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
@@ -66,7 +67,7 @@ QImage renderPdfPage(QPdfDocument& pdf, int page, int dpi)
 // The shipped form and its reading template stored as provisioning stores them, owner "geral".
 bool storeForm(templates::TemplateStore& store, const forms::ShippedForm& form)
 {
-    auto generated = forms::generateForm(form);
+    auto generated = templates::generateForm(form);
     if (!generated)
         return false;
     templates::TemplateRow row;
@@ -210,7 +211,7 @@ void TestSheetPdf::printedMarksSitOnTheTemplateGrains()
     const forms::ShippedForm* form = shippedForm(tp, t);
     if (!form)
         QSKIP("no such shipped form");
-    auto generated = forms::generateForm(*form);
+    auto generated = templates::generateForm(*form);
     QVERIFY2(generated.ok(), qPrintable(generated.error()));
     auto sheet = forms::layoutSheet(form->geometry);
     QVERIFY(sheet.ok());
@@ -284,7 +285,7 @@ void TestSheetPdf::blankSheetShowsTheRosterDigits()
     const forms::ShippedForm* form = shippedForm(QStringLiteral("A4B"), QStringLiteral("R"));
     QVERIFY(form);
     QCOMPARE(form->geometry.digits, 8);
-    auto generated = forms::generateForm(*form);
+    auto generated = templates::generateForm(*form);
     QVERIFY(generated.ok());
     auto layout = report::parseLayout(generated.value().layout);
     QVERIFY(layout.ok());
