@@ -254,7 +254,7 @@ Status BatchImportPanel::importar()
         return Status::failure(QStringLiteral("nada para importar"));
     }
     m_notifier.aviso(QStringLiteral("espere..."), notice::yellow, 0);
-    batch::ImportOptions options;
+    batch::CardImportControl options;
     options.progress = [this](const batch::ImportProgress& p) {
         // Updates go through the temporary table after every new card is in; once they are all
         // there the join comes next.
