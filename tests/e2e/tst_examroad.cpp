@@ -6,13 +6,12 @@
 #include "data/DataModule.h"
 #include "demo/DemoExam.h"
 #include "demo/DemoRoad.h"
-#include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
 #include "project/ProjectNames.h"
 #include "spreadsheet/SpreadsheetReader.h"
 #include "startup/StartSequence.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
-#include "support/TestInstallation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,11 +32,6 @@ namespace {
 constexpr int kStudents = 30;
 // A seed whose exam has doubtful sheets and hard scans on both sheets.
 constexpr quint32 kSeed = 11;
-
-LocalNames names()
-{
-    return test::installationNames(QStringLiteral("er_"));
-}
 
 // What the test works out on its own from the exam, for one student.
 struct Expected
@@ -120,39 +114,22 @@ private slots:
     void outputFilesAreWritten();
 
 private:
-    QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("er_root")); }
-
-    QString m_socket;
-    std::unique_ptr<QTemporaryDir> m_root;
+    test::DatabaseTestCase m_db{QStringLiteral("er_")};
     std::unique_ptr<QTemporaryDir> m_out;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<RecordingNotifier> m_notifier;
-    std::unique_ptr<StartSequence> m_sequence;
+    Settings* m_settings = nullptr;
+    RecordingNotifier* const m_notifier = &m_db.notifier();
+    StartSequence* m_sequence = nullptr;
     demo::DemoExam m_exam;
     demo::DemoOutcome m_outcome;
 };
 
 void TestExamRoad::initTestCase()
 {
-    m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (m_socket.isEmpty())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    auto db = openSocketConnection(QStringLiteral("er_root"), m_socket, QStringLiteral("root"));
-    QVERIFY2(db, qPrintable(db.error()));
-    const int port = test::serverPort(db.value());
-    QVERIFY(port > 0);
-    m_root = std::make_unique<QTemporaryDir>();
+    CORVELA_START_DATABASE(m_db, Connected);
+    m_settings = &m_db.settings();
+    m_sequence = &m_db.sequence();
     m_out = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid() && m_out->isValid());
-    qputenv("CORVELA_ROOT", m_root->path().toUtf8());
-    const Status provisioned = test::provisionInstallation(db.value(), names());
-    QVERIFY2(provisioned, qPrintable(provisioned.error()));
-    m_settings = std::make_unique<Settings>(folders::configurationFile());
-    test::pointAtTestServer(*m_settings, port);
-    m_notifier = std::make_unique<RecordingNotifier>();
-    m_sequence = std::make_unique<StartSequence>(*m_settings, *m_notifier);
-    QCOMPARE(m_sequence->conectar(), StartSequence::Outcome::Verified);
+    QVERIFY(m_out->isValid());
 
     m_exam = demo::makeDemoExam(QStringLiteral("Demo01"), kStudents, kSeed);
     // The fixture must show both faults the road meets: doubtful sheets and hard scans.
@@ -183,9 +160,7 @@ void TestExamRoad::initTestCase()
 
 void TestExamRoad::cleanupTestCase()
 {
-    m_sequence.reset();
-    if (!m_socket.isEmpty())
-        QVERIFY(test::dropInstallation(root(), names()));
+    QVERIFY(m_db.drop());
 }
 
 // Clean sheets are saved by the batch, held ones by the demo's review: every card holds what the

@@ -1,6 +1,5 @@
 #include "common/WinColour.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
@@ -16,6 +15,8 @@
 #include "rules/RuleStore.h"
 #include "subjects/SubjectCatalogue.h"
 #include "subjects/SubjectForm.h"
+#include "support/DatabaseTestCase.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -144,12 +145,11 @@ private:
     void paintRange(const QString& code, int first, int last);
     MemTable storedRules();
 
-    test::ScratchDatabase m_db;
-    bool m_hasDatabase = false;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
     int m_id = 0;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<SheetSet> m_sheets;
     std::unique_ptr<subjects::SubjectCatalogue> m_catalogue;
@@ -161,9 +161,9 @@ private:
 void TestAllocationScreen::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_hasDatabase = m_db.create();
-    if (!m_hasDatabase)
+    if (!test::DatabaseTestCase::available())
         return;
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.createCatalogue());
 }
 
@@ -171,19 +171,14 @@ void TestAllocationScreen::initTestCase()
 // two subjects: MAT (sectors MAT_ and ALG_) and FIS (sector FIS_).
 void TestAllocationScreen::init()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     m_notifier.clear();
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    QVERIFY(m_db.connectModule());
 
     ++m_id;
     m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("corvela%1.ini").arg(m_id)));
-    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "
-                                    "values (%1, 'A', '00001', '%2', '%3', '2', 0)")
-                         .arg(m_id)
-                         .arg(projectName, reference())));
+    const Status built = test::SmallProject(projectName, m_id).sheets(2).build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
     m_sheets = openSheets();
     QVERIFY(m_sheets);
     m_sheets->setKey(1, keyA);
@@ -210,7 +205,7 @@ void TestAllocationScreen::cleanup()
     m_rules.reset();
     m_catalogue.reset();
     m_settings.reset();
-    m_module.reset();
+    m_db.disconnectModule();
 }
 
 std::unique_ptr<SheetSet> TestAllocationScreen::openSheets()

@@ -1,4 +1,3 @@
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "project/AnswerKeyScreen.h"
@@ -9,6 +8,8 @@
 #include "project/SheetSet.h"
 #include "project/SheetStepButton.h"
 #include "project/SheetTable.h"
+#include "support/DatabaseTestCase.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -57,11 +58,10 @@ private:
     int storedPoints() const;
     void type(const QString& keys);
 
-    test::ScratchDatabase m_db;
-    bool m_hasDatabase = false;
+    test::DatabaseTestCase m_db;
     int m_id = 0;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<SheetSet> m_sheets;
     SheetCursor m_cursor;
     std::unique_ptr<AnswerKeyScreen> m_screen;
@@ -69,27 +69,22 @@ private:
 
 void TestAnswerKeys::initTestCase()
 {
-    m_hasDatabase = m_db.create();
-    if (!m_hasDatabase)
+    if (!test::DatabaseTestCase::available())
         return;
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.createCatalogue());
 }
 
 // Every case works on a fresh two-sheet project shown in a fresh screen.
 void TestAnswerKeys::init()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     m_notifier.clear();
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    QVERIFY(m_db.connectModule());
 
     ++m_id;
-    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "
-                                    "values (%1, 'A', '00001', '%2', '%3', '2', 0)")
-                         .arg(m_id)
-                         .arg(projectName, reference())));
+    const Status built = test::SmallProject(projectName, m_id).sheets(2).build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
     m_sheets = openSheets();
     QVERIFY(m_sheets);
     m_cursor.setSheets(m_sheets.get());
@@ -104,7 +99,7 @@ void TestAnswerKeys::cleanup()
     m_screen.reset();
     m_cursor.setSheets(nullptr);
     m_sheets.reset();
-    m_module.reset();
+    m_db.disconnectModule();
 }
 
 std::unique_ptr<SheetSet> TestAnswerKeys::openSheets()

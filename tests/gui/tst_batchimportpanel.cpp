@@ -2,12 +2,12 @@
 #include "batch/BatchLayout.h"
 #include "batch/BatchSchema.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "data/TableFile.h"
 #include "memtable/MemTable.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -71,21 +71,17 @@ private:
     void enter(const QString& field, const QString& value);
 
     QTemporaryDir m_dir;
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<BatchImportPanel> m_panel;
 };
 
 void TestBatchImportPanel::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
 }
 
 void TestBatchImportPanel::init()
@@ -119,7 +115,7 @@ QString TestBatchImportPanel::writeFile(const QString& name, const QByteArray& c
 
 QStringList TestBatchImportPanel::column(const QString& name) const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") + kTable +
            QStringLiteral(" ORDER BY na"));
     QStringList out;

@@ -1,5 +1,4 @@
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "main/InputConventions.h"
 #include "notify/RecordingNotifier.h"
@@ -11,6 +10,7 @@
 #include "project/ProjectEditor.h"
 #include "project/ProjectScreen.h"
 #include "project/SheetCursor.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -80,11 +80,11 @@ private:
     // Shows the catalogue with every project, active or not, and puts the cursor on `id`.
     void showAllOn(int id);
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
     InputConventions m_conventions;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Catalogue> m_catalogue;
     SheetCursor m_cursor;
@@ -93,13 +93,9 @@ private:
 
 void TestCatalogueUi::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
     qApp->installEventFilter(&m_conventions);
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
 }
 
 void TestCatalogueUi::init()

@@ -1,6 +1,5 @@
 #include "codecs/TimeStamp.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "correction/CorrectionRun.h"
 #include "correction/CorrectionScreen.h"
 #include "correction/CorrectionSwitches.h"
@@ -10,6 +9,7 @@
 #include "printing/ReportPreview.h"
 #include "rules/RuleFields.h"
 #include "rules/RuleSheet.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -36,8 +36,6 @@ namespace {
 const QString kReference = QStringLiteral("Prova_1");
 const QString kBatch = QStringLiteral("Prova_1_lote");
 const QString kOldStamp = QStringLiteral("0000000000");
-const QString kSkip =
-    QStringLiteral("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
 
 // One sheet of three questions, all of subject MAT; three cards, one of a student the roster lacks.
 correction::CorrectionInput smallProject(const QString& folder, bool withQuestions = true)
@@ -93,19 +91,19 @@ private:
     std::unique_ptr<CorrectionScreen> screen(bool withQuestions = true);
     QString folder() const { return m_folder->path() + u'/'; }
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
     std::unique_ptr<data::DataModule> m_module;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<Settings> m_settings;
-    bool m_hasDatabase = false;
 };
 
 void TestCorrectionScreen::initTestCase()
 {
-    m_hasDatabase = m_db.create();
-    m_module = m_hasDatabase ? m_db.connectedModule(m_notifier)
-                             : std::make_unique<data::DataModule>(data::ConnectionSettings{}, m_notifier);
+    if (test::DatabaseTestCase::available())
+        CORVELA_START_DATABASE(m_db, Scratch);
+    m_module = m_db.started() ? m_db.connectedModule(m_notifier)
+                              : std::make_unique<data::DataModule>(data::ConnectionSettings{}, m_notifier);
     QVERIFY(m_module);
 }
 
@@ -117,7 +115,7 @@ void TestCorrectionScreen::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_settings = std::make_unique<Settings>(m_folder->filePath(QStringLiteral("corvela.ini")));
-    if (!m_hasDatabase)
+    if (!m_db.started())
         return;
     QVERIFY(m_db.createCatalogue());
     QVERIFY(m_db.run(
@@ -252,8 +250,7 @@ void TestCorrectionScreen::runLogsItsStepsAndSaysFoi()
 // same batch): the next run grades it.
 void TestCorrectionScreen::laterRunReadsTheBatchAgain()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     auto s = screen();
     s->runButton()->click();
     QCOMPARE(s->cardsLabel()->text(), QStringLiteral("Provas 3 verificadas"));
@@ -298,8 +295,7 @@ void TestCorrectionScreen::ruleWithoutQuestionsAbandonsTheRun()
 
 void TestCorrectionScreen::verifyCountsTheBatch()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     auto s = screen();
     s->log()->setPlainText(QStringLiteral("linha antiga"));
     s->verifyButton()->click();
@@ -317,8 +313,7 @@ void TestCorrectionScreen::closingStampsTheProjectOnlyAfterARun_data()
 
 void TestCorrectionScreen::closingStampsTheProjectOnlyAfterARun()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     QFETCH(bool, run);
     auto s = screen();
     QSignalSpy closed(s.get(), &CorrectionScreen::closed);

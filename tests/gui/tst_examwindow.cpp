@@ -4,7 +4,6 @@
 #include "correction/CorrectionScreen.h"
 #include "correction/ResultTables.h"
 #include "demo/DemoExam.h"
-#include "local/SocketConnection.h"
 #include "main/MainWindow.h"
 #include "memtable/MemTable.h"
 #include "notify/WidgetNotifier.h"
@@ -19,9 +18,9 @@
 #include "reading/queue/ImageList.h"
 #include "reading/session/ReadingSession.h"
 #include "subjects/SubjectsScreen.h"
+#include "support/DatabaseTestCase.h"
 #include "support/ScannedExam.h"
 #include "support/TestDatabase.h"
-#include "support/TestInstallation.h"
 #include "support/gui/ClipCheck.h"
 
 #include <QApplication>
@@ -45,11 +44,6 @@ namespace {
 
 constexpr int kStudents = 6;
 constexpr int kSheetA = 0;
-
-LocalNames names()
-{
-    return test::installationNames(QStringLiteral("ew_"));
-}
 
 QString stripText(MainWindow& w)
 {
@@ -121,9 +115,8 @@ private slots:
 
 private:
     void openExamProject(MainWindow& w, ProjectScreen*& opened);
-    QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("ew_root")); }
 
-    QString m_socket;
+    test::DatabaseTestCase m_db{QStringLiteral("ew_")};
     test::ScannedExam m_made;
     // Short names for what the window works on.
     const demo::DemoExam& m_exam = m_made.exam;
@@ -136,24 +129,16 @@ private:
 // on a form with a booklet row, as a new user's first exam would be: nothing may be held for it.
 void TestExamWindow::initTestCase()
 {
-    m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (m_socket.isEmpty())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    auto db = openSocketConnection(QStringLiteral("ew_root"), m_socket, QStringLiteral("root"));
-    QVERIFY2(db, qPrintable(db.error()));
-    const Status made =
-        test::makeScannedExam(m_made, db.value(), names(), kStudents, seedOfARoughExam(), kSheetA,
-                              /*booklets=*/false);
+    CORVELA_START_DATABASE(m_db, Server);
+    const Status made = test::makeScannedExam(m_made, m_db, kStudents, seedOfARoughExam(), kSheetA,
+                                              /*booklets=*/false);
     QVERIFY2(made, qPrintable(made.error()));
 }
 
 void TestExamWindow::cleanupTestCase()
 {
-    if (m_socket.isEmpty())
-        return;
     QDir::setCurrent(QDir::tempPath());
-    QVERIFY(test::dropInstallation(root(), names()));
+    QVERIFY(m_db.drop());
 }
 
 // The window shown, "conectar", "iniciar", "Projetos", the exam's row, "Abre".

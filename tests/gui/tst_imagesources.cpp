@@ -1,5 +1,4 @@
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
@@ -7,6 +6,7 @@
 #include "reading/sources/PdfExtractorWindow.h"
 #include "reading/sources/PhonePanel.h"
 #include "reading/sources/ThumbnailModel.h"
+#include "support/DatabaseTestCase.h"
 #include "support/PdfFixture.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
@@ -97,9 +97,8 @@ private:
     QStringList remainingNas();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingNotifier m_notifier;
-    test::ScratchDatabase m_db;
-    bool m_dbReady = false;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
     std::unique_ptr<data::DataModule> m_module;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<PhonePanel> m_panel;
@@ -280,16 +279,13 @@ void TestImageSources::notAPdf()
 
 bool TestImageSources::phoneSetUp()
 {
-    if (!m_dbReady) {
-        if (!m_db.create())
-            return false;
-        m_dbReady = true;
-    }
+    if (!m_db.started() && !m_db.tryStart(test::DatabaseTestCase::Stage::Scratch))
+        return false;
     m_db.run(QStringLiteral("DROP TABLE IF EXISTS FolhasImage"));
     m_db.run(QStringLiteral("CREATE TABLE FolhasImage (cod VARCHAR(40), ano INT, prova VARCHAR(40), "
                             "na INT, nfa INT, massa LONGBLOB)"));
     data::ConnectionSettings settings;
-    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
+    settings.cipherKey = QString::fromLatin1(test::DatabaseTestCase::kCipherKey);
     m_panel.reset();
     m_module = std::make_unique<data::DataModule>(settings, m_notifier);
     m_module->connections().setPollInterval(std::chrono::milliseconds(10));
@@ -347,9 +343,7 @@ void TestImageSources::phoneWithoutCommonDatabase()
 
 void TestImageSources::phoneListsAndShows()
 {
-    if (!phoneSetUp())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(phoneSetUp());
 
     m_panel->toggle();
     QVERIFY(m_panel->isOpen());
@@ -399,9 +393,7 @@ void TestImageSources::phoneSaveOne()
     QFETCH(QStringList, left);
     QFETCH(bool, written);
 
-    if (!phoneSetUp())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(phoneSetUp());
     QVERIFY(m_panel->open());
     auto* modeButton = m_panel->findChild<QPushButton*>("Bmanter");
     QCOMPARE(modeButton->text(), QStringLiteral("baixar e apagar"));
@@ -431,9 +423,7 @@ void TestImageSources::phoneSaveOne()
 
 void TestImageSources::phoneDownloadFromCurrentRow()
 {
-    if (!phoneSetUp())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(phoneSetUp());
     m_settings->setText(Settings::general(), "folder " + kSheet, QString());
     QVERIFY(QDir::setCurrent(m_dir->path()));
     QVERIFY(m_panel->open());
@@ -477,9 +467,7 @@ void TestImageSources::phoneNewFolder()
     QFETCH(QString, name);
     QFETCH(bool, made);
 
-    if (!phoneSetUp())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(phoneSetUp());
     QVERIFY(QDir(m_dir->path()).mkdir("existe"));
     QVERIFY(m_panel->open());
     m_panel->show();
@@ -517,9 +505,7 @@ void TestImageSources::phoneNewFolder()
 
 void TestImageSources::phoneFolderTreeAndEscape()
 {
-    if (!phoneSetUp())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(phoneSetUp());
     const QString other = m_dir->filePath("outra");
     QVERIFY(QDir().mkdir(other));
     QVERIFY(m_panel->open());

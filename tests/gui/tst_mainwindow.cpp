@@ -3,7 +3,6 @@
 #include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "local/Provisioner.h"
-#include "local/SocketConnection.h"
 #include "main/ClientCodePanel.h"
 #include "main/ClientSwitcherPanel.h"
 #include "main/InputConventions.h"
@@ -11,6 +10,7 @@
 #include "main/QtTranslations.h"
 #include "notify/WidgetNotifier.h"
 #include "project/ProjectScreen.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
@@ -34,11 +34,6 @@
 using namespace corvela;
 
 namespace {
-
-LocalNames names()
-{
-    return test::installationNames(QStringLiteral("mw_"));
-}
 
 QString stripText(MainWindow& w)
 {
@@ -226,23 +221,20 @@ void TestMainWindow::codePanelAllowsThreeAttempts()
 
 void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
 {
-    const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (socket.isEmpty())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    auto db = openSocketConnection(QStringLiteral("mw_root"), socket, QStringLiteral("root"));
-    QVERIFY(db);
+    test::DatabaseTestCase server(QStringLiteral("mw_"));
+    CORVELA_START_DATABASE(server, Server);
+    const LocalNames& names = server.names();
     QVERIFY(
         QFile::copy(test::sourcePath(QStringLiteral("data/keys.ini")), rootFolder() + KeyStore::fileName()));
     {
         const Status provisioned =
-            Provisioner(db.value(), KeyStore::load(rootFolder() + KeyStore::fileName()).value(), rootFolder(),
-                        names())
+            Provisioner(server.root(), KeyStore::load(rootFolder() + KeyStore::fileName()).value(),
+                        rootFolder(), names)
                 .run();
         QVERIFY2(provisioned, qPrintable(provisioned.error()));
     }
     m_settings->setText(Settings::general(), QStringLiteral("servidor"), QStringLiteral("externo"));
-    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), test::serverPort(db.value()));
+    m_settings->setNumber(Settings::general(), QStringLiteral("portaLocal"), server.port());
     m_settings->setText(Settings::general(), QStringLiteral("codigo"), QStringLiteral("DEMO1"));
     {
         MainWindow w(*m_settings);
@@ -272,7 +264,7 @@ void TestMainWindow::verifiesTheDemoClientAndOffersIniciar()
         QVERIFY(w.projectScreen() && w.projectScreen()->isVisible());
         QVERIFY(QDir(folders::client(QStringLiteral("DEMO1"))).exists());
     }
-    QVERIFY(test::dropInstallation(db.value(), names()));
+    QVERIFY(test::dropInstallation(server.root(), names));
 }
 
 void TestMainWindow::releaseLaterRunsAfterTheTick()

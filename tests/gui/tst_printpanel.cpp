@@ -1,6 +1,5 @@
 #include "codecs/PackedBlob.h"
 #include "config/RootFolder.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTable.h"
 #include "notify/RecordingNotifier.h"
@@ -8,6 +7,8 @@
 #include "printing/ReportPreview.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
+#include "support/DatabaseTestCase.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -131,12 +132,11 @@ private:
     template <typename T> T* child(const QString& name) const { return m_panel->findChild<T*>(name); }
 
     QTemporaryDir m_dir;
-    test::ScratchDatabase m_db;
-    bool m_hasDatabase = false;
-    RecordingNotifier m_notifier;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
     QByteArray m_key;
     int m_id = 0;
-    std::unique_ptr<data::DataModule> m_module;
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<QTemporaryDir> m_cache;
     std::unique_ptr<TemplateStore> m_store;
     std::unique_ptr<project::SheetSet> m_sheets;
@@ -150,9 +150,9 @@ void TestPrintPanel::initTestCase()
     QVERIFY(m_dir.isValid());
     // Head messages live in the program's folder.
     qputenv("CORVELA_ROOT", (m_dir.path() + u'/').toUtf8());
-    m_hasDatabase = m_db.create();
-    if (!m_hasDatabase)
+    if (!test::DatabaseTestCase::available())
         return;
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.createCatalogue());
     auto key = test::sourceBlobKey(QStringLiteral("report"));
     QVERIFY2(key, qPrintable(key.error()));
@@ -163,12 +163,9 @@ void TestPrintPanel::initTestCase()
 // on its first sheet, and a roster of five students.
 void TestPrintPanel::init()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     m_notifier.clear();
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    QVERIFY(m_db.connectModule());
     ++m_id;
 
     QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON")}));
@@ -190,10 +187,12 @@ void TestPrintPanel::init()
     for (const Form& form : forms)
         saveForm(form);
 
-    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "
-                                    "values (%1, 'A', '00001', '%2', 'ref%1', '3', 95)")
-                         .arg(m_id)
-                         .arg(projectName)));
+    const Status built = test::SmallProject(projectName, m_id)
+                             .reference(QStringLiteral("ref%1").arg(m_id))
+                             .sheets(3)
+                             .points(95)
+                             .build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
     m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
     QVERIFY(m_sheets->abreFolhas(projectName, QStringLiteral("ref%1").arg(m_id)));
     m_sheets->setKey(1, QString(20, u'A'));
@@ -220,7 +219,7 @@ void TestPrintPanel::cleanup()
     m_cursor.reset();
     m_sheets.reset();
     m_store.reset();
-    m_module.reset();
+    m_db.disconnectModule();
 }
 
 void TestPrintPanel::saveForm(const Form& form)

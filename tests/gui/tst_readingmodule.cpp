@@ -1,6 +1,5 @@
 #include "batch/BatchStore.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/ImageListModel.h"
@@ -14,6 +13,7 @@
 #include "reading/run/BatchRun.h"
 #include "reading/session/ReadingSession.h"
 #include "roster/RosterSchema.h"
+#include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
 #include "support/TestDatabase.h"
 #include "support/gui/ClipCheck.h"
@@ -62,8 +62,9 @@ private slots:
     void tenSheetsReviewedIntoNineCards();
 
 private:
-    bool project(test::ScratchDatabase& db, reading::ModuleStart& start);
-    void addSheet(const test::SynthSheet& sheet, quint32 seed, int index, bool enrolled);
+    bool project(test::DatabaseTestCase& db, reading::ModuleStart& start);
+    void addSheet(const test::DatabaseTestCase& db, const test::SynthSheet& sheet, quint32 seed, int index,
+                  bool enrolled);
     QStringList column(ReadingModule& m, const QString& field) const;
     std::unique_ptr<ReadingModule> module();
     void writeWhitePage(const QString& name) const;
@@ -239,9 +240,9 @@ void TestReadingModule::controlsAndNoticeRouting()
 
 // A scratch project the module reads into: its batch, an empty roster and the template's cache in
 // the root folder. False without a test server.
-bool TestReadingModule::project(test::ScratchDatabase& db, reading::ModuleStart& start)
+bool TestReadingModule::project(test::DatabaseTestCase& db, reading::ModuleStart& start)
 {
-    if (!db.create())
+    if (!db.tryStart(test::DatabaseTestCase::Stage::Scratch))
         return false;
     // The offline module's connections go first: the connected one takes the same names.
     m_data.reset();
@@ -271,14 +272,15 @@ bool TestReadingModule::project(test::ScratchDatabase& db, reading::ModuleStart&
 }
 
 // A scanned sheet in the image folder as folha<index>.jpg, its student in the roster unless told.
-void TestReadingModule::addSheet(const test::SynthSheet& sheet, quint32 seed, int index, bool enrolled)
+void TestReadingModule::addSheet(const test::DatabaseTestCase& db, const test::SynthSheet& sheet,
+                                 quint32 seed, int index, bool enrolled)
 {
     QFile file(m_images->filePath(QStringLiteral("folha%1.jpg").arg(index, 3, 10, QLatin1Char('0'))));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(test::degrade(sheet.image, test::Degradation::Scan300, seed));
     if (!enrolled)
         return;
-    QSqlQuery insert(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery insert(db.root());
     insert.prepare(QStringLiteral("INSERT INTO ") + kRosterTable +
                    QStringLiteral(" (nome, na) VALUES (?, ?)"));
     insert.addBindValue(QStringLiteral("Aluna%1").arg(index));
@@ -300,11 +302,9 @@ QStringList TestReadingModule::column(ReadingModule& m, const QString& field) co
 // until it ends.
 void TestReadingModule::stopDuringTheBatch()
 {
-    test::ScratchDatabase db;
+    test::DatabaseTestCase db;
     reading::ModuleStart start;
-    if (!project(db, start))
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(project(db, start));
     // A hundred images of three students: the copies are held as repeated, which does not matter
     // here.
     constexpr int kImages = 100;
@@ -319,7 +319,7 @@ void TestReadingModule::stopDuringTheBatch()
         seeds << seed;
     }
     for (int i = 0; i < kImages; ++i)
-        addSheet(sheets.at(i % 3), seeds.at(i % 3), i, i < 3);
+        addSheet(db, sheets.at(i % 3), seeds.at(i % 3), i, i < 3);
 
     ReadingModule m(*m_data, *m_settings, m_notifier, start);
     QVERIFY(m.openFolder(m_images->path(), QStringLiteral("folha000.jpg")));
@@ -362,11 +362,9 @@ void TestReadingModule::stopDuringTheBatch()
 // the other away.
 void TestReadingModule::tenSheetsReviewedIntoNineCards()
 {
-    test::ScratchDatabase db;
+    test::DatabaseTestCase db;
     reading::ModuleStart start;
-    if (!project(db, start))
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(project(db, start));
     constexpr int kDouble = 8;
     constexpr int kStranger = 9;
     QStringList numbers;
@@ -385,7 +383,7 @@ void TestReadingModule::tenSheetsReviewedIntoNineCards()
             if (needsDouble)
                 doubled = twice;
             const int index = int(numbers.size());
-            addSheet(sheet.value(), seed, index, index != kStranger);
+            addSheet(db, sheet.value(), seed, index, index != kStranger);
             numbers << sheet.value().number;
             answers << sheet.value().answers;
             return;
@@ -482,7 +480,7 @@ void TestReadingModule::tenSheetsReviewedIntoNineCards()
     QVERIFY(!m.session().current());
     QVERIFY(!review->saveButton()->isEnabled());
 
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(db.root());
     QVERIFY(q.exec(QStringLiteral("select na, Prova_A from Prova_1_lote")));
     QMap<QString, QString> cards;
     while (q.next())

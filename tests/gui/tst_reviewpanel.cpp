@@ -1,4 +1,3 @@
-#include "core/data/ScratchDatabase.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/pipeline/SheetReader.h"
 #include "reading/review/AnswerTyping.h"
@@ -6,6 +5,7 @@
 #include "reading/review/NameSearchPanel.h"
 #include "reading/review/QuestionGrid.h"
 #include "reading/review/ReviewPanel.h"
+#include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
 #include "support/TestDatabase.h"
 
@@ -233,9 +233,8 @@ void TestReviewPanel::saveAndNumberAreForwarded()
 // handing that student's number on.
 void TestReviewPanel::nameSearchPassesTheChosenNumber()
 {
-    ScratchDatabase db;
-    if (!db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE("no test database server (CORVELA_TEST_DB_SOCKET)");
+    DatabaseTestCase db;
+    CORVELA_START_DATABASE(db, Scratch);
     QVERIFY(db.run(QStringLiteral("create table cad_sala (nome varchar(60), na varchar(20), ngi varchar(10), "
                                   "fr varchar(10), gr varchar(10), sl varchar(10))")));
     QVERIFY(db.run(QStringLiteral("insert into cad_sala (nome, na) values ('Bruno Souza', '0201'), "

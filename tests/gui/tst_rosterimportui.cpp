@@ -1,5 +1,4 @@
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTable.h"
 #include "notify/NoticeColours.h"
@@ -12,6 +11,7 @@
 #include "roster/RosterSchema.h"
 #include "roster/VerifyPanel.h"
 #include "spreadsheet/XlsxWriter.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -91,10 +91,10 @@ private:
     QString verdicts() const;
     QList<QPair<QString, QColor>> boxLines() const;
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<ImportTab> m_tab;
     std::unique_ptr<VerifyPanel> m_verify;
@@ -108,12 +108,8 @@ private:
 
 void TestRosterImportUi::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
 }
 
 void TestRosterImportUi::init()
@@ -160,7 +156,7 @@ void TestRosterImportUi::fillRoster(const QStringList& rows)
 
 QStringList TestRosterImportUi::dump() const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT na, nome, ngi, cpf, fr, gr, sl FROM ") + kTable +
            QStringLiteral(" ORDER BY na, nome"));
     QStringList lines;

@@ -1,5 +1,4 @@
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTable.h"
 #include "notify/RecordingNotifier.h"
@@ -9,6 +8,7 @@
 #include "roster/RosterSqlBox.h"
 #include "roster/RosterView.h"
 #include "roster/UnitsPanel.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "widgets/StepButton.h"
 
@@ -69,22 +69,18 @@ private:
     // Types the text one character at a time, accents included (QTest::keyClicks takes ASCII only).
     static void type(QWidget* widget, const QString& text);
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<RosterScreen> m_screen;
 };
 
 void TestRosterScreen::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
 }
 
 void TestRosterScreen::init()

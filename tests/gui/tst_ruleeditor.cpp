@@ -1,7 +1,6 @@
 #include "codecs/Lh5.h"
 #include "codecs/PackedBlob.h"
 #include "common/WinColour.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTableImage.h"
 #include "notify/NoticeColours.h"
@@ -16,6 +15,8 @@
 #include "rules/RuleModels.h"
 #include "rules/RuleSheet.h"
 #include "rules/RuleStore.h"
+#include "support/DatabaseTestCase.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 #include "widgets/ColourChooser.h"
 
@@ -103,11 +104,10 @@ private:
     std::optional<StoredRule> reopen();
 
     QTemporaryDir m_root;
-    test::ScratchDatabase m_db;
-    bool m_hasDatabase = false;
+    test::DatabaseTestCase m_db;
     int m_id = 0;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<project::SheetSet> m_sheets;
     std::unique_ptr<RuleStore> m_store;
     std::unique_ptr<RuleEditorScreen> m_screen;
@@ -122,27 +122,23 @@ void TestRuleEditor::initTestCase()
     // Rule files go under the client's backup folder, here inside a scratch root.
     QVERIFY(m_root.isValid());
     qputenv("CORVELA_ROOT", (m_root.path() + u'/').toLocal8Bit());
-    m_hasDatabase = m_db.create();
-    if (!m_hasDatabase)
+    if (!test::DatabaseTestCase::available())
         return;
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.createCatalogue());
 }
 
 // Every case edits a fresh two-sheet project in a fresh screen.
 void TestRuleEditor::init()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     m_notifier.clear();
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    QVERIFY(m_db.connectModule());
 
     ++m_id;
-    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "
-                                    "values (%1, 'A', '%2', '%3', '%4', '2', 9)")
-                         .arg(m_id)
-                         .arg(clientCode, projectName, reference())));
+    const Status built =
+        test::SmallProject(projectName, m_id).client(clientCode).sheets(2).points(9).build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
     m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
     QVERIFY(m_sheets->abreFolhas(projectName, reference()));
     m_store = std::make_unique<RuleStore>(*m_module, m_notifier, projectKey);
@@ -172,7 +168,7 @@ void TestRuleEditor::cleanup()
     m_screen.reset();
     m_store.reset();
     m_sheets.reset();
-    m_module.reset();
+    m_db.disconnectModule();
 }
 
 void TestRuleEditor::loadModel(RuleModel model)

@@ -2,7 +2,6 @@
 #include "config/Settings.h"
 #include "correction/CorrectionScreen.h"
 #include "demo/DemoExam.h"
-#include "local/SocketConnection.h"
 #include "main/MainWindow.h"
 #include "memtable/MemTable.h"
 #include "notify/MessageDialog.h"
@@ -23,9 +22,9 @@
 #include "rules/AllocationScreen.h"
 #include "rules/RuleEditorScreen.h"
 #include "subjects/SubjectsScreen.h"
+#include "support/DatabaseTestCase.h"
 #include "support/ScannedExam.h"
 #include "support/TestDatabase.h"
-#include "support/TestInstallation.h"
 #include "support/gui/ClipCheck.h"
 
 #include <QApplication>
@@ -47,11 +46,6 @@ namespace {
 
 constexpr int kStudents = 5;
 constexpr int kSheetA = 0;
-
-LocalNames names()
-{
-    return test::installationNames(QStringLiteral("sf_"));
-}
 
 // The first seed from ours whose sheets A include one held for review, so the reading module
 // shows a sheet under review.
@@ -88,14 +82,13 @@ private slots:
     void everyScreenReadsWhole();
 
 private:
-    QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("sf_root")); }
     // Looks at every window now shown: what does not fit is written down under `screen`.
     void look(const QString& screen);
     // The hosted screen follows its host to a larger size and back.
     void grows(QWidget* screen, const QString& name);
     void watchDialogs(MessageDialog& dialog);
 
-    QString m_socket;
+    test::DatabaseTestCase m_db{QStringLiteral("sf_")};
     test::ScannedExam m_made;
     QStringList m_faults;
     QStringList m_seen;
@@ -104,23 +97,15 @@ private:
 
 void TestScreenFit::initTestCase()
 {
-    m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (m_socket.isEmpty())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    auto db = openSocketConnection(QStringLiteral("sf_root"), m_socket, QStringLiteral("root"));
-    QVERIFY2(db, qPrintable(db.error()));
-    const Status made =
-        test::makeScannedExam(m_made, db.value(), names(), kStudents, seedWithAHeldSheet(), kSheetA);
+    CORVELA_START_DATABASE(m_db, Server);
+    const Status made = test::makeScannedExam(m_made, m_db, kStudents, seedWithAHeldSheet(), kSheetA);
     QVERIFY2(made, qPrintable(made.error()));
 }
 
 void TestScreenFit::cleanupTestCase()
 {
-    if (m_socket.isEmpty())
-        return;
     QDir::setCurrent(QDir::tempPath());
-    QVERIFY(test::dropInstallation(root(), names()));
+    QVERIFY(m_db.drop());
 }
 
 void TestScreenFit::look(const QString& screen)

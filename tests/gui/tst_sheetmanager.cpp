@@ -5,7 +5,6 @@
 #include "batch/SheetManagerScreen.h"
 #include "batch/view/BatchView.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTable.h"
 #include "notify/NoticeColours.h"
@@ -13,9 +12,10 @@
 #include "project/ProjectContext.h"
 #include "project/SheetCursor.h"
 #include "project/SheetSet.h"
-#include "roster/RosterSchema.h"
 #include "roster/RosterView.h"
 #include "spreadsheet/SpreadsheetReader.h"
+#include "support/DatabaseTestCase.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -72,12 +72,11 @@ private:
     void openScreen();
     QString label(const char* name) const;
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    bool m_hasDatabase = false;
+    RecordingNotifier& m_notifier = m_db.notifier();
     int m_id = 0;
-    std::unique_ptr<data::DataModule> m_module;
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<project::SheetSet> m_sheets;
     SheetCursor m_cursor;
@@ -89,9 +88,9 @@ void TestSheetManager::initTestCase()
     QVERIFY(m_dir.isValid());
     // The batch copy goes to the program's folder.
     qputenv("CORVELA_ROOT", m_dir.path().toUtf8());
-    m_hasDatabase = m_db.create();
-    if (!m_hasDatabase)
+    if (!test::DatabaseTestCase::available())
         return;
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.createCatalogue());
 }
 
@@ -99,18 +98,21 @@ void TestSheetManager::initTestCase()
 // batch holding cards of sheet A.
 void TestSheetManager::init()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     m_notifier.clear();
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    QVERIFY(m_db.connectModule());
     ++m_id;
     m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("corvela%1.ini").arg(m_id)));
-    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "
-                                    "values (%1, 'A', '00001', '%2', '%3', '2', 8)")
-                         .arg(m_id)
-                         .arg(projectName, reference())));
+    const Status built =
+        test::SmallProject(projectName, m_id)
+            .sheets(2)
+            .points(8)
+            .roster(rosterTable)
+            .student("Ana Lima", "0001000", {{"ngi", "N1000"}, {"fr", "1000"}, {"gr", "12"}, {"sl", "B"}})
+            .student("Bruno Reis", "0001100", {{"ngi", "N1100"}, {"fr", "1000"}, {"gr", "12"}, {"sl", "C"}})
+            .student("Carla Dias", "0002000", {{"ngi", "N2000"}, {"fr", "2000"}, {"gr", "11"}, {"sl", "A"}})
+            .build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
     m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, projectKey);
     QVERIFY(m_sheets->abreFolhas(projectName, reference()));
     m_sheets->setKey(1, QStringLiteral("ABCDE"));
@@ -119,13 +121,6 @@ void TestSheetManager::init()
     m_sheets->setaFolha(1);
     m_cursor.setSheets(m_sheets.get());
 
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + rosterTable));
-    QVERIFY(m_db.run(roster::rosterTemplate(rosterTable)));
-    QVERIFY(m_db.run(QStringLiteral("insert into ") + rosterTable +
-                     QStringLiteral(" (nome,na,ngi,fr,gr,sl) values "
-                                    "('Ana Lima','0001000','N1000','1000','12','B'),"
-                                    "('Bruno Reis','0001100','N1100','1000','12','C'),"
-                                    "('Carla Dias','0002000','N2000','2000','11','A')")));
     const batch::BatchLayout layout = batch::projectBatchLayout(context(8), *m_sheets, QStringLiteral("1"));
     QVERIFY(batch::BatchStore(*m_module, m_notifier).criaLote(layout).ok());
     card(QStringLiteral("0001000"), QStringLiteral("1000"));
@@ -141,12 +136,12 @@ void TestSheetManager::cleanup()
     m_cursor.setSheets(nullptr);
     m_sheets.reset();
     m_settings.reset();
-    m_module.reset();
+    m_db.disconnectModule();
 }
 
 void TestSheetManager::card(const QString& na, const QString& fr, const QString& cad)
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.prepare(
         QStringLiteral("insert into ") + batchTable() +
         QStringLiteral(

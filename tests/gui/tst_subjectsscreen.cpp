@@ -1,10 +1,10 @@
 #include "config/KeyStore.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "subjects/SubjectArchive.h"
 #include "subjects/SubjectCatalogue.h"
 #include "subjects/SubjectsScreen.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "widgets/ColourChooser.h"
@@ -53,10 +53,10 @@ private:
     void enterCode(const QString& word);
     void typeNewSubject(const QString& code, int swatch);
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<SubjectCatalogue> m_catalogue;
     std::unique_ptr<SubjectArchive> m_archive;
     std::unique_ptr<SubjectsScreen> m_screen;
@@ -71,12 +71,8 @@ private:
 
 void TestSubjectsScreen::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
     auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
     QVERIFY2(keys, qPrintable(keys.error()));
     m_keys = keys.value();

@@ -1,6 +1,5 @@
 #include "support/ScannedExam.h"
 
-#include "config/Folders.h"
 #include "config/KeyStore.h"
 #include "config/RootFolder.h"
 #include "config/Settings.h"
@@ -9,7 +8,7 @@
 #include "demo/DemoServices.h"
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
-#include "support/TestInstallation.h"
+#include "support/DatabaseTestCase.h"
 
 #include <QDir>
 
@@ -20,20 +19,14 @@ namespace corvela::test {
 ScannedExam::ScannedExam() = default;
 ScannedExam::~ScannedExam() = default;
 
-Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& names, int students,
-                       quint32 seed, int sheet, bool booklets)
+Status makeScannedExam(ScannedExam& made, DatabaseTestCase& installation, int students, quint32 seed,
+                       int sheet, bool booklets)
 {
-    const int port = serverPort(root);
-    if (port <= 0)
-        return Status::failure(QStringLiteral("no port for the test server"));
-    made.root = std::make_unique<QTemporaryDir>();
-    made.scans = std::make_unique<QTemporaryDir>();
-    qputenv("CORVELA_ROOT", made.root->path().toUtf8());
-    QDir::setCurrent(made.root->path());
-    if (Status s = provisionInstallation(root, names); !s)
+    if (Status s = installation.start(DatabaseTestCase::Stage::Installed); !s)
         return s;
-    made.settings = std::make_unique<Settings>(folders::configurationFile());
-    pointAtTestServer(*made.settings, port);
+    QDir::setCurrent(installation.rootFolder());
+    made.scans = std::make_unique<QTemporaryDir>();
+    made.settings = &installation.settings();
 
     // The set-up's connection goes before the window makes its own under the same names.
     RecordingNotifier notifier;
@@ -62,7 +55,7 @@ Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& n
         return Status::failure(projr.error());
     made.projr = projr.value();
 
-    const QString pdf = made.root->filePath(QStringLiteral("folhas.pdf"));
+    const QString pdf = installation.rootFolder() + QStringLiteral("folhas.pdf");
     auto pages = demo::printDemoSheets(services, made.projr, made.exam, sheet, pdf);
     if (!pages)
         return Status::failure(pages.error());

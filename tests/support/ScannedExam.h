@@ -2,9 +2,7 @@
 
 #include "common/Result.h"
 #include "demo/DemoExam.h"
-#include "local/Provisioner.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,9 +19,9 @@ namespace corvela::test {
 // sheets, as an operator's would be after printing and scanning: what the window tests start from.
 struct ScannedExam
 {
-    std::unique_ptr<QTemporaryDir> root;
     std::unique_ptr<QTemporaryDir> scans;
-    std::unique_ptr<Settings> settings;
+    // The installation's settings, which the window starts from.
+    Settings* settings = nullptr;
     demo::DemoExam exam;
     QString projr;
     // The student of each printed page, in page order.
@@ -33,11 +31,13 @@ struct ScannedExam
     ~ScannedExam();
 };
 
-// Provisions the installation of `names` in a new root folder (CORVELA_ROOT and the working folder
-// move there, as the program requires), makes the exam of `seed` with `students` students, prints
-// and scans the sheet of index `sheet`. Without `booklets` the exam has none: the project is one
-// without booklets, printed on the same forms.
-Status makeScannedExam(ScannedExam& made, QSqlDatabase root, const LocalNames& names, int students,
-                       quint32 seed, int sheet, bool booklets = true);
+class DatabaseTestCase;
+
+// Provisions the fixture's installation (the working folder moves to its root folder, as the
+// program requires), makes the exam of `seed` with `students` students, prints and scans the sheet
+// of index `sheet`. Without `booklets` the exam has none: the project is one without booklets,
+// printed on the same forms.
+Status makeScannedExam(ScannedExam& made, DatabaseTestCase& installation, int students, quint32 seed,
+                       int sheet, bool booklets = true);
 
 } // namespace corvela::test

@@ -2,12 +2,12 @@
 #include "batch/BatchSchema.h"
 #include "batch/import/KelumFile.h"
 #include "batch/ops/LotFile.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "data/TableFile.h"
 #include "memtable/MemTable.h"
 #include "memtable/MemTableImage.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
@@ -52,22 +52,6 @@ MemTable textTable(const QStringList& names, const QList<QStringList>& rows)
     return table;
 }
 
-// One line per row in id order, every column as "name=value" so that a lost column shows by name.
-QStringList dump(const QString& table)
-{
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
-    q.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY id"));
-    QStringList lines;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << q.record().fieldName(i) + u'=' +
-                         (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-        lines << cells.join(u' ');
-    }
-    return lines;
-}
-
 } // namespace
 
 class TestBatchFiles : public QObject
@@ -91,20 +75,20 @@ private slots:
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     void fillBatch();
+    // One line per row in id order, every column as "name=value" so that a lost column shows by name.
+    QStringList dump(const QString& table) const;
 
     QTemporaryDir m_dir;
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestBatchFiles::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (m_db.create()) {
-        m_module = m_db.connectedModule(m_notifier);
-        QVERIFY(m_module);
-    }
+    if (test::DatabaseTestCase::available())
+        CORVELA_START_DATABASE(m_db, ScratchConnected);
 }
 
 void TestBatchFiles::init()
@@ -114,6 +98,21 @@ void TestBatchFiles::init()
         return;
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kTable));
     QVERIFY(m_db.run(createStatement(kTable, layout({{1, 5}, {2, 3}}))));
+}
+
+QStringList TestBatchFiles::dump(const QString& table) const
+{
+    QSqlQuery q(m_db.root());
+    q.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY id"));
+    QStringList lines;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.record().fieldName(i) + u'=' +
+                         (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        lines << cells.join(u' ');
+    }
+    return lines;
 }
 
 void TestBatchFiles::fillBatch()
@@ -195,9 +194,7 @@ void TestBatchFiles::kelumRefused()
 
 void TestBatchFiles::lotRoundTrip()
 {
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_module);
     fillBatch();
     const QStringList before = dump(kTable);
     QCOMPARE(before.size(), 2);
@@ -223,9 +220,7 @@ void TestBatchFiles::lotRoundTrip()
 
 void TestBatchFiles::lotIntoAnotherShape()
 {
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_module);
     // The copy of an older layout: names in other cases, a column the batch no longer has, and no
     // second sheet.
     const MemTable file = textTable({"NA", "Ngi", "prova_a", "antiga"},
@@ -267,9 +262,7 @@ void TestBatchFiles::lotFailureKeepsRows()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, started);
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_module);
     QVERIFY(!content.isEmpty());
     const QString file = path(QStringLiteral("ruim.lot"));
     QFile f(file);
@@ -289,9 +282,7 @@ void TestBatchFiles::lotFailureKeepsRows()
 
 void TestBatchFiles::badTableNameNeverReachesSql()
 {
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_module);
     fillBatch();
     const QString file = path(QStringLiteral("copia.lot"));
     QVERIFY(salvaLote(*m_module, kTable, file).ok());

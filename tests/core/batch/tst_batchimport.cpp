@@ -1,9 +1,9 @@
 #include "batch/BatchSchema.h"
 #include "batch/import/CardImportWriter.h"
 #include "batch/import/TextImport.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -63,18 +63,14 @@ private slots:
 private:
     QStringList values(const QString& column) const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestBatchImport::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
 }
 
 void TestBatchImport::init()
@@ -87,7 +83,7 @@ void TestBatchImport::init()
 
 QStringList TestBatchImport::values(const QString& column) const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + kTable +
            QStringLiteral(" ORDER BY na"));
     QStringList out;
@@ -220,8 +216,7 @@ void TestBatchImport::classifying()
 
 void TestBatchImport::writesNewCardsAndUpdates()
 {
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE("no test server");
+    CORVELA_REQUIRE_DATABASE(m_module);
     QVERIFY(
         m_db.run(QStringLiteral("INSERT INTO ") + kTable +
                  QStringLiteral(" (na, ngi, tipo, cad, fr, Prova_A, Prova_B) VALUES "
@@ -255,8 +250,7 @@ void TestBatchImport::writesNewCardsAndUpdates()
 
 void TestBatchImport::sendsRowsInStatementsOf300()
 {
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE("no test server");
+    CORVELA_REQUIRE_DATABASE(m_module);
     QList<ImportRow> rows;
     for (int i = 0; i < 650; ++i)
         rows << newRow(i);
@@ -282,8 +276,7 @@ void TestBatchImport::failureLeavesTheBatchAsItWas_data()
 void TestBatchImport::failureLeavesTheBatchAsItWas()
 {
     QFETCH(bool, stopAfterFirst);
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE("no test server");
+    CORVELA_REQUIRE_DATABASE(m_module);
     QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kTable +
                      QStringLiteral(" (na, ngi, Prova_A) VALUES ('0000001', 'old', 'EEEEE')")));
     QList<ImportRow> rows;

@@ -3,11 +3,11 @@
 #include "batch/ops/CardDeletion.h"
 #include "batch/ops/Conciliation.h"
 #include "batch/ops/Repassa.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "roster/RosterSchema.h"
 #include "spreadsheet/SpreadsheetReader.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -60,18 +60,14 @@ private:
     // `column` of every card, ordered by na then nfi.
     QStringList values(const QString& column) const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestBatchOps::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
 }
 
 void TestBatchOps::init()
@@ -88,7 +84,7 @@ void TestBatchOps::init()
 
 void TestBatchOps::card(const QString& na, const QString& nfi, const QString& fr, const QVariant& ngi)
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.prepare(
         QStringLiteral("insert into ") + kTable +
         QStringLiteral(" (na,nfi,fr,gr,sl,ngi,tipo,cad) values (?,?,?,'9','Z',?,'A.........','0000000000')"));
@@ -101,7 +97,7 @@ void TestBatchOps::card(const QString& na, const QString& nfi, const QString& fr
 
 QStringList TestBatchOps::values(const QString& column) const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + kTable +
            QStringLiteral(" ORDER BY na, nfi"));
     QStringList out;

@@ -2,9 +2,9 @@
 #include "batch/BatchSchema.h"
 #include "batch/BatchStore.h"
 #include "batch/CardWriter.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -81,19 +81,16 @@ private:
     QStringList values(const QString& column) const;
     void save(const CardEntry& e);
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<BatchStore> m_store;
 };
 
 void TestBatchStore::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
+
     m_store = std::make_unique<BatchStore>(*m_module, m_notifier);
 }
 
@@ -105,7 +102,7 @@ void TestBatchStore::init()
 
 QStringList TestBatchStore::values(const QString& column) const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + kTable +
            QStringLiteral(" ORDER BY id"));
     QStringList out;
@@ -143,7 +140,7 @@ void TestBatchStore::createdColumns()
     // A second call leaves the existing table alone.
     QVERIFY(m_store->criaLote(layout(40, 40)).ok());
 
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     QVERIFY(q.exec(QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM "
                                   "information_schema.columns WHERE table_schema=database() AND "
                                   "table_name='") +

@@ -2,9 +2,9 @@
 #include "batch/filter/BatchFilter.h"
 #include "batch/ops/CardBooklet.h"
 #include "batch/view/BatchView.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -59,9 +59,9 @@ private:
     void card(const QString& na, const QString& nfi, const QString& cad = QStringLiteral("0000000000"));
     QString cadOf(const QString& nfi) const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestBatchView::modes_data()
@@ -90,11 +90,7 @@ void TestBatchView::modes()
 
 void TestBatchView::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
 }
 
 void TestBatchView::init()
@@ -106,7 +102,7 @@ void TestBatchView::init()
 
 void TestBatchView::card(const QString& na, const QString& nfi, const QString& cad)
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.prepare(
         QStringLiteral("insert into ") + kTable +
         QStringLiteral(" (na,nfi,fr,gr,sl,ngi,tipo,cad) values (?,?,'1000','12','B','g','A.........',?)"));

@@ -1,9 +1,9 @@
 #include "batch/BatchLink.h"
 #include "batch/BatchStore.h"
 #include "batch/CardWriter.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlError>
@@ -52,18 +52,15 @@ private:
     // One station: its own connection, made in its thread, saving `sheet` of every student.
     void station(int sheet, std::barrier<>& start, QStringList& errors) const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestCardRace::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
+
     BatchStore store(*m_module, m_notifier);
     QVERIFY(store.abreLote(layout(), 1).ok());
 }
@@ -108,7 +105,7 @@ void TestCardRace::differentSheetsOfOneNewStudentLandInOneCard()
     QCOMPARE(errorsA, QStringList());
     QCOMPARE(errorsB, QStringList());
 
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     QVERIFY(
         q.exec(QStringLiteral("SELECT na, count(*), max(tipo), max(Prova_A), max(Prova_B) FROM Prova_1_lote "
                               "GROUP BY na ORDER BY na")));

@@ -2,7 +2,6 @@
 #include "batch/ProjectBatch.h"
 #include "codecs/TimeStamp.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "correction/CorrectionOpening.h"
 #include "correction/opening/BatchVerify.h"
 #include "correction/opening/CorrectionStamp.h"
@@ -16,6 +15,8 @@
 #include "rules/RuleFields.h"
 #include "rules/RuleSheet.h"
 #include "rules/RuleStore.h"
+#include "support/DatabaseTestCase.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -33,8 +34,6 @@ const QString kClient = QStringLiteral("77");
 const QString kReference = QStringLiteral("Prova_1");
 const QString kBatch = QStringLiteral("Prova_1_lote");
 const QString kRoster = QStringLiteral("cad_turma");
-const QString kSkip =
-    QStringLiteral("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
 
 // The faults the opening checks for, in the order it checks them.
 enum Fault
@@ -88,24 +87,20 @@ private:
     void insertCard(const QString& na, const QString& ngi, const QString& cad, const QString& a,
                     const QString& b);
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<project::SheetSet> m_sheets;
     std::unique_ptr<rules::RuleStore> m_rules;
     project::ProjectContext m_context;
-    bool m_hasDatabase = false;
 };
 
 void TestCorrectionOpening::initTestCase()
 {
-    m_hasDatabase = m_db.create();
-    if (m_hasDatabase) {
-        m_module = m_db.connectedModule(m_notifier);
-        QVERIFY(m_module);
-    }
+    if (test::DatabaseTestCase::available())
+        CORVELA_START_DATABASE(m_db, ScratchConnected);
 }
 
 // Project "Prova" with sheet A of five questions and sheet B of three, its rule sheet, a roster
@@ -113,8 +108,7 @@ void TestCorrectionOpening::initTestCase()
 // out of order.
 void TestCorrectionOpening::init()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     m_notifier.clear();
     // A test may have left the data role on a block that cannot log in.
     m_module->connections().setBlock(data::Role::Data, m_db.block());
@@ -123,9 +117,14 @@ void TestCorrectionOpening::init()
     QVERIFY(m_folder->isValid());
     m_settings = std::make_unique<Settings>(m_folder->filePath(QStringLiteral("corvela.ini")));
     QVERIFY(m_db.createCatalogue());
-    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, descr, fls, "
-                                    "pontos, cadastro, r) values (1, 'A', '77', 'Prova', 'Prova_1', "
-                                    "'Prova bimestral', '2', 0, 'turma', 'M')")));
+    const Status built = test::SmallProject()
+                             .client(QStringLiteral("77"))
+                             .sheets(2)
+                             .column(QStringLiteral("descr"), QStringLiteral("Prova bimestral"))
+                             .column(QStringLiteral("cadastro"), QStringLiteral("turma"))
+                             .column(QStringLiteral("r"), QStringLiteral("M"))
+                             .build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
     m_sheets = std::make_unique<project::SheetSet>(*m_module, m_notifier, kProjectKey);
     QVERIFY(m_sheets->abreFolhas(QStringLiteral("Prova"), kReference));
     m_sheets->setKey(1, QStringLiteral("ABCDE"));

@@ -1,5 +1,4 @@
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "correction/CorrectionOpening.h"
 #include "correction/CorrectionRun.h"
 #include "correction/ResultExport.h"
@@ -9,6 +8,7 @@
 #include "project/Catalogue.h"
 #include "project/SheetSet.h"
 #include "rules/RuleStore.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QJsonArray>
@@ -63,21 +63,17 @@ private slots:
     void loadedProjectIsGradedAndExported();
 
 private:
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
 };
 
 void TestGradeDocument::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
     m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("Corvela.ini")));
     QVERIFY(m_db.createCatalogue());
     QVERIFY(m_db.createRoster(QStringLiteral("cad_cadastro")));

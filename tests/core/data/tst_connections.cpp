@@ -1,6 +1,6 @@
-#include "ScratchDatabase.h"
 #include "data/Connections.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>
@@ -83,17 +83,15 @@ private slots:
 private:
     qlonglong connectionId(Role role);
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
     QStringList m_reports;
     std::unique_ptr<Connections> m_connections;
 };
 
 void TestConnections::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.run(
         QStringLiteral("CREATE TABLE linhas (id INT AUTO_INCREMENT PRIMARY KEY, texto VARCHAR(60))")));
 }
@@ -103,7 +101,7 @@ void TestConnections::init()
     m_notifier.clear();
     m_reports.clear();
     ConnectionSettings settings;
-    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
+    settings.cipherKey = QString::fromLatin1(test::DatabaseTestCase::kCipherKey);
     m_connections = std::make_unique<Connections>(settings, m_notifier);
     m_connections->setPollInterval(std::chrono::milliseconds(10));
     m_connections->setStatusReporter([this](const QString& text) { m_reports.append(text); });
@@ -147,7 +145,7 @@ void TestConnections::conectaOpensAndReports()
 
 void TestConnections::conectaGivesUpOnClosedPort()
 {
-    const QString block = BlockCipher(QString::fromLatin1(test::ScratchDatabase::kCipherKey))
+    const QString block = BlockCipher(QString::fromLatin1(test::DatabaseTestCase::kCipherKey))
                               .encipher(QStringLiteral("127.0.0.1:1\r\nbase\r\nroot\r\n"))
                               .value();
     m_connections->setBlock(Role::Data, block);
@@ -171,7 +169,7 @@ void TestConnections::lateProbeOutlivesItsCaller()
 {
     SilentPort silent;
     QVERIFY(silent.port() > 0);
-    const QString block = BlockCipher(QString::fromLatin1(test::ScratchDatabase::kCipherKey))
+    const QString block = BlockCipher(QString::fromLatin1(test::DatabaseTestCase::kCipherKey))
                               .encipher(QStringLiteral("127.0.0.1:%1\r\nbase\r\nroot\r\n").arg(silent.port()))
                               .value();
     m_connections->setBlock(Role::Data, block);
@@ -196,7 +194,7 @@ void TestConnections::newBlockClosesRole()
     m_connections->setBlock(Role::Data, m_db.block());
     QVERIFY(m_connections->isOpen(Role::Data));
 
-    const QString other = BlockCipher(QString::fromLatin1(test::ScratchDatabase::kCipherKey))
+    const QString other = BlockCipher(QString::fromLatin1(test::DatabaseTestCase::kCipherKey))
                               .encipher(m_db.blockText().replace(m_db.name(), QStringLiteral("mysql")))
                               .value();
     m_connections->setBlock(Role::Data, other);

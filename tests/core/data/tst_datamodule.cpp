@@ -1,7 +1,7 @@
-#include "ScratchDatabase.h"
 #include "codecs/PackedBlob.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -42,16 +42,14 @@ private slots:
 private:
     QString encipher(const QString& text) const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
     std::unique_ptr<DataModule> m_module;
 };
 
 void TestDataModule::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE alunos (na INT)")));
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE turmaA_ft (na INT)")));
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE Turma_B_ft (na INT)")));
@@ -62,7 +60,7 @@ void TestDataModule::init()
 {
     m_notifier.clear();
     ConnectionSettings settings;
-    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
+    settings.cipherKey = QString::fromLatin1(test::DatabaseTestCase::kCipherKey);
     m_module = std::make_unique<DataModule>(settings, m_notifier);
     m_module->connections().setPollInterval(std::chrono::milliseconds(10));
 }

@@ -1,6 +1,6 @@
-#include "ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -30,8 +30,8 @@ private slots:
     void lostLinkOverOdbc();
 
 private:
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
     std::unique_ptr<DataModule> m_module;
 };
 
@@ -42,9 +42,7 @@ void TestOdbcRole::initTestCase()
         QSKIP("the MariaDB ODBC driver is not installed");
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         QSKIP("Qt has no QODBC driver here");
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE notas (na INT, nome VARCHAR(40))")));
     QVERIFY(m_db.run(QStringLiteral("INSERT INTO notas VALUES (7, 'Ana'), (9, 'João')")));
 }
@@ -53,7 +51,7 @@ void TestOdbcRole::init()
 {
     m_notifier.clear();
     ConnectionSettings settings;
-    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
+    settings.cipherKey = QString::fromLatin1(test::DatabaseTestCase::kCipherKey);
     settings.role(Role::Data) = {Provider::SqlServer, QStringLiteral("MariaDB Unicode")};
     m_module = std::make_unique<DataModule>(settings, m_notifier);
     m_module->connections().setPollInterval(std::chrono::milliseconds(10));

@@ -5,12 +5,11 @@
 #include "data/DataModule.h"
 #include "demo/DemoExam.h"
 #include "demo/DemoProject.h"
-#include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
 #include "subjects/SubjectCatalogue.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
-#include "support/TestInstallation.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -55,11 +54,6 @@ QString codesOf(const demo::DemoExam& exam)
         subjects << subject.code + u':' + sectors.join(u',');
     }
     return subjects.join(u' ');
-}
-
-LocalNames names()
-{
-    return test::installationNames(QStringLiteral("dc_"));
 }
 
 } // namespace
@@ -140,26 +134,12 @@ void TestDemoCodes::questionsFollowTheirSectors()
 // that installation, the second time beside the first one's subjects.
 void TestDemoCodes::setUpTwiceBesideASchoolSector()
 {
-    const QString socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (socket.isEmpty())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    test::DatabaseTestCase installation(QStringLiteral("dc_"));
+    CORVELA_START_DATABASE(installation, Connected);
     {
-        auto db = openSocketConnection(QStringLiteral("dc_root"), socket, QStringLiteral("root"));
-        QVERIFY2(db, qPrintable(db.error()));
-        const int port = test::serverPort(db.value());
-        QTemporaryDir root;
-        QVERIFY(root.isValid());
-        qputenv("CORVELA_ROOT", root.path().toUtf8());
-        // What a failed run before this one left behind.
-        (void)test::dropInstallation(db.value(), names());
-        const Status provisioned = test::provisionInstallation(db.value(), names());
-        QVERIFY2(provisioned, qPrintable(provisioned.error()));
-        Settings settings(folders::configurationFile());
-        test::pointAtTestServer(settings, port);
-        RecordingNotifier notifier;
-        StartSequence sequence(settings, notifier);
-        QCOMPARE(sequence.conectar(), StartSequence::Outcome::Verified);
+        Settings& settings = installation.settings();
+        RecordingNotifier& notifier = installation.notifier();
+        StartSequence& sequence = installation.sequence();
         const demo::DemoServices services{*sequence.dataModule(),
                                           notifier,
                                           settings,
@@ -215,7 +195,7 @@ void TestDemoCodes::setUpTwiceBesideASchoolSector()
             }
         QCOMPARE(algebraRows, 1);
     }
-    QVERIFY(test::dropInstallation(QSqlDatabase::database(QStringLiteral("dc_root")), names()));
+    QVERIFY(installation.drop());
 }
 
 QTEST_GUILESS_MAIN(TestDemoCodes)

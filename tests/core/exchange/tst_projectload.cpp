@@ -1,6 +1,5 @@
 #include "batch/BatchLayout.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "correction/GradeProject.h"
 #include "data/DataModule.h"
 #include "exchange/ProjectJson.h"
@@ -11,6 +10,7 @@
 #include "rules/RuleFields.h"
 #include "rules/RuleStore.h"
 #include "subjects/SubjectCatalogue.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -122,7 +122,7 @@ QJsonArray shortBooklet()
 // the cards, its transaction open, until it is killed.
 int loadAndHang(const QString& name, const QString& folder)
 {
-    test::ScratchDatabase db;
+    test::DatabaseTestCase db;
     RecordingNotifier notifier;
     if (!db.attach(name))
         return 2;
@@ -168,21 +168,17 @@ private:
     QStringList snapshot() const;
     QList<QStringList> rows(const QString& sql) const;
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
 };
 
 void TestProjectLoad::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
     m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("Corvela.ini")));
     // The client folder, where a correction leaves its result files.
     qputenv("CORVELA_ROOT", QFile::encodeName(m_dir.path()));
@@ -220,7 +216,7 @@ QStringList TestProjectLoad::snapshot() const
 
 QList<QStringList> TestProjectLoad::rows(const QString& sql) const
 {
-    QSqlQuery query(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery query(m_db.root());
     if (!query.exec(sql))
         return {{QStringLiteral("erro: ") + sql}};
     QList<QStringList> result;

@@ -1,10 +1,10 @@
 #include "codecs/PackedBlob.h"
 #include "config/KeyStore.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
 #include "local/FormProvisioning.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplateBuilder.h"
@@ -53,9 +53,9 @@ private:
     int scalar(const QString& sql) const { return m_db.value(sql).toInt(); }
     QStringList stamps() const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::optional<KeyStore> m_keys;
     QByteArray m_key;
     std::unique_ptr<QTemporaryDir> m_cache;
@@ -64,11 +64,8 @@ private:
 
 void TestFormProvisioning::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
+
     auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
     QVERIFY2(keys, qPrintable(keys.error()));
     m_keys = keys.value();
@@ -87,7 +84,7 @@ void TestFormProvisioning::init()
 QStringList TestFormProvisioning::stamps() const
 {
     QStringList out;
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT CONCAT(nome, '=', nfa) FROM relatoriosON UNION ALL "
                           "SELECT CONCAT(ref, '=', nfa) FROM padrao ORDER BY 1"));
     while (q.next())
@@ -104,7 +101,7 @@ void TestFormProvisioning::storesEverySheetWithItsReadingTemplate()
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM relatoriosON WHERE caso = 'folha'")), forms.size());
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM padrao")), forms.size());
 
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     for (const forms::ShippedForm& form : forms) {
         q.prepare(QStringLiteral("SELECT cod, tp, ref, mx, b, t, pp, massa FROM relatoriosON "
                                  "WHERE caso = 'folha' AND nome = ?"));
@@ -135,7 +132,7 @@ void TestFormProvisioning::storesEverySheetWithItsReadingTemplate()
 void TestFormProvisioning::storesTheExtras()
 {
     QVERIFY(provision());
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     QVERIFY(q.exec(QStringLiteral("SELECT cod, nome FROM relatoriosON WHERE caso = 'extra' ORDER BY nome")));
     QStringList names;
     while (q.next()) {

@@ -3,6 +3,7 @@
 #include "local/MainBlockFile.h"
 #include "local/Provisioner.h"
 #include "local/SocketConnection.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
@@ -21,12 +22,13 @@ using namespace corvela;
 
 namespace {
 
-const QString rootConnection = QStringLiteral("tst_provisioner_root");
+const QString prefix = QStringLiteral("t_");
+const QString rootConnection = test::DatabaseTestCase::rootConnection(prefix);
 const QString userConnection = QStringLiteral("tst_provisioner_user");
 
 LocalNames testNames()
 {
-    return test::installationNames(QStringLiteral("t_"));
+    return test::installationNames(prefix);
 }
 
 const QStringList hosts{QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
@@ -76,25 +78,17 @@ private:
     Snapshot snapshot();
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
-    QString m_socket;
-    int m_port = 0;
+    test::DatabaseTestCase m_db{prefix};
     std::optional<KeyStore> m_keys;
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
 void TestProvisioner::initTestCase()
 {
-    m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (m_socket.isEmpty())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET não definido (scripts/test inicia o banco de teste)");
+    CORVELA_START_DATABASE(m_db, Server);
     auto keys = KeyStore::load(test::sourcePath(QStringLiteral("data/keys.ini")));
     QVERIFY2(keys, qPrintable(keys.error()));
     m_keys = keys.value();
-    auto db = openSocketConnection(rootConnection, m_socket, QStringLiteral("root"));
-    QVERIFY2(db, qPrintable(db.error()));
-    m_port = test::serverPort(db.value());
-    QVERIFY(m_port > 0);
 }
 
 void TestProvisioner::init()
@@ -106,10 +100,8 @@ void TestProvisioner::init()
 
 void TestProvisioner::cleanupTestCase()
 {
-    if (QSqlDatabase::contains(rootConnection)) {
+    if (QSqlDatabase::contains(rootConnection))
         dropEverything();
-        QSqlDatabase::removeDatabase(rootConnection);
-    }
 }
 
 Status TestProvisioner::provision(QStringList* progress)
@@ -154,7 +146,8 @@ QString TestProvisioner::loginProblem(const QString& password, const QString& ho
         // "localhost" is the socket account, "127.0.0.1" the TCP one.
         QSqlDatabase db;
         if (host == u"localhost") {
-            auto opened = openSocketConnection(userConnection, m_socket, names.user, password);
+            auto opened =
+                openSocketConnection(userConnection, test::DatabaseTestCase::socket(), names.user, password);
             if (opened)
                 db = opened.value();
             else
@@ -162,7 +155,7 @@ QString TestProvisioner::loginProblem(const QString& password, const QString& ho
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), userConnection);
             db.setHostName(host);
-            db.setPort(m_port);
+            db.setPort(m_db.port());
             db.setUserName(names.user);
             db.setPassword(password);
             if (!db.open())

@@ -2,7 +2,6 @@
 #include "batch/ProjectBatch.h"
 #include "codecs/PackedBlob.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "demo/MarkPainter.h"
 #include "demo/SheetDegrade.h"
@@ -18,8 +17,9 @@
 #include "report/LayoutJson.h"
 #include "report/ReportExport.h"
 #include "report/ReportPreparer.h"
-#include "roster/RosterSchema.h"
+#include "support/DatabaseTestCase.h"
 #include "support/QrDecode.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 #include "templates/TemplateBuilder.h"
 #include "templates/TemplatePackage.h"
@@ -116,49 +116,41 @@ private slots:
     void bookletRowFollowsTheProject();
 
 private:
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
-    bool m_hasDatabase = false;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestSheetPdf::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_hasDatabase = m_db.create();
-    if (!m_hasDatabase)
+    if (!test::DatabaseTestCase::available())
         return;
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_db.createCatalogue());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
 }
 
 // The whole path a school takes: a project with a 30-question sheet B, a roster of 40, the shipped
 // A4 form in the store; the PDF has one page per student and each page's QR says who it is.
 void TestSheetPdf::personalisedPdfCarriesEachStudent()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    QVERIFY(
-        m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos, "
-                                "cadastro) values (1, 'A', '00001', 'Prova', 'Prova_1', '2', 50, 'turma')")));
+    CORVELA_REQUIRE_DATABASE(m_db.started());
+    test::SmallProject project;
+    project.sheets(2)
+        .points(50)
+        .column(QStringLiteral("cadastro"), QStringLiteral("turma"))
+        .roster(rosterTable);
+    for (int i = 1; i <= 40; ++i)
+        project.student(QStringLiteral("Aluno %1").arg(i, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("%1").arg(1000 + i, 7, 10, QLatin1Char('0')));
+    const Status built = project.build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
     project::SheetSet sheets(*m_module, m_notifier, projectKey);
     QVERIFY(sheets.abreFolhas(QStringLiteral("Prova"), QStringLiteral("Prova_1")));
     sheets.setKey(1, QString(20, u'A'));
     sheets.setKey(2, QString(30, u'B'));
     QVERIFY(sheets.gravaFolhas());
-
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + rosterTable));
-    QVERIFY(m_db.run(roster::rosterTemplate(rosterTable)));
-    QStringList values;
-    for (int i = 1; i <= 40; ++i)
-        values << QStringLiteral("('Aluno %1','%2')")
-                      .arg(i, 2, 10, QLatin1Char('0'))
-                      .arg(1000 + i, 7, 10, QLatin1Char('0'));
-    QVERIFY(m_db.run(QStringLiteral("insert into ") + rosterTable + QStringLiteral(" (nome,na) values ") +
-                     values.join(u',')));
 
     QVERIFY(m_db.createMainTables({QStringLiteral("relatoriosON"), QStringLiteral("padrao")}));
     const forms::ShippedForm* form = shippedForm(QStringLiteral("A4Q"), QStringLiteral("R"));
@@ -323,19 +315,23 @@ void TestSheetPdf::bookletRowFollowsTheProject_data()
 // row and reads the booklet the student marked.
 void TestSheetPdf::bookletRowFollowsTheProject()
 {
-    if (!m_hasDatabase)
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     QFETCH(bool, booklets);
     const int id = booklets ? 12 : 11;
     const QString proj = booklets ? QStringLiteral("Cad4") : QStringLiteral("SemCad");
     const QString projr = proj + QStringLiteral("_") + QString::number(id);
     const QString roster = QStringLiteral("cad_") + proj.toLower();
-    QVERIFY(
-        m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos, "
-                                "cadastro, fok) values (%1, 'A', '00001', '%2', '%3', '1', 100, '%4', '%5')")
-                     .arg(id)
-                     .arg(proj, projr, proj.toLower(), booklets ? QStringLiteral("S") : QString())));
+    const Status built =
+        test::SmallProject(proj, id)
+            .points(100)
+            .column(QStringLiteral("cadastro"), proj.toLower())
+            .column(QStringLiteral("fok"), booklets ? QStringLiteral("S") : QStringLiteral(""))
+            .roster(roster)
+            .student(
+                QStringLiteral("Joana Prates"), QStringLiteral("0004321"),
+                {{QStringLiteral("gr"), QStringLiteral("9")}, {QStringLiteral("sl"), QStringLiteral("B")}})
+            .build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
     const QString key = QStringLiteral("ABCDE").repeated(20);
     {
         project::SheetSet sheets(*m_module, m_notifier, projectKey);
@@ -343,10 +339,6 @@ void TestSheetPdf::bookletRowFollowsTheProject()
         sheets.setKey(1, key);
         QVERIFY(sheets.gravaFolhas());
     }
-    QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + roster));
-    QVERIFY(m_db.run(roster::rosterTemplate(roster)));
-    QVERIFY(m_db.run(QStringLiteral("insert into ") + roster +
-                     QStringLiteral(" (nome,na,gr,sl) values ('Joana Prates','0004321','9','B')")));
 
     const forms::ShippedForm* form = forms::shippedForm(QStringLiteral("A4Q_R100_C4"));
     QVERIFY(form);

@@ -1,11 +1,11 @@
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/MemTableImage.h"
 #include "notify/RecordingNotifier.h"
 #include "project/Catalogue.h"
 #include "project/CatalogueBatchCheck.h"
 #include "project/CatalogueYears.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
@@ -80,10 +80,10 @@ private:
     int rows(const QString& table, const QString& where = QStringLiteral("1=1")) const;
     QString column(const QString& column, int id) const;
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Catalogue> m_catalogue;
     QString m_clientFolder;
@@ -91,12 +91,8 @@ private:
 
 void TestCatalogue::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
 }
 
 void TestCatalogue::init()

@@ -1,23 +1,16 @@
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/TablePacking.h"
 #include "notify/RecordingNotifier.h"
 #include "project/BookletTable.h"
 #include "project/SheetSet.h"
 #include "project/SheetTable.h"
+#include "support/DatabaseTestCase.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
 
 #include <memory>
-
-// A skip must leave the test function itself; from a helper the test would go on without a database.
-#define REQUIRE_DATABASE()                                                                                   \
-    do {                                                                                                     \
-        if (!m_hasDatabase)                                                                                  \
-            CORVELA_SKIP_WITHOUT_DATABASE(                                                                   \
-                "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");                  \
-    } while (false)
 
 using namespace corvela;
 using namespace corvela::project;
@@ -63,17 +56,16 @@ private:
     MemTable storedSheets(const QString& reference);
     std::unique_ptr<SheetSet> openSet(const QString& name, const QString& reference);
 
-    test::ScratchDatabase m_db;
-    bool m_hasDatabase = false;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestSheets::initTestCase()
 {
-    m_hasDatabase = m_db.create();
-    if (!m_hasDatabase)
+    if (!test::DatabaseTestCase::available())
         return;
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.createCatalogue());
     QVERIFY(m_db.hasTable(QStringLiteral("wwwKelumprojeto")));
 }
@@ -81,30 +73,26 @@ void TestSheets::initTestCase()
 void TestSheets::init()
 {
     m_notifier.clear();
-    if (!m_hasDatabase)
+    if (!m_db.started())
         return;
     // A project is opened only after the data database answered.
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    QVERIFY(m_db.connectModule());
 }
 
 void TestSheets::cleanup()
 {
-    m_module.reset();
+    m_db.disconnectModule();
 }
 
 void TestSheets::insertProject(const QString& name, int id, int sheets)
 {
-    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "
-                                    "values (%1, 'A', '00001', '%2', '%2_%1', '%3', 0)")
-                         .arg(id)
-                         .arg(name)
-                         .arg(sheets)));
+    const Status built = test::SmallProject(name, id).sheets(sheets).build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
 }
 
 MemTable TestSheets::storedSheets(const QString& reference)
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.prepare(QStringLiteral("select folhas from wwwKelumprojeto where projr = ?"));
     q.addBindValue(reference);
     if (!q.exec() || !q.next())
@@ -203,7 +191,7 @@ void TestSheets::letterButtons()
 
 void TestSheets::firstOpenBuildsEmptySheets()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(QStringLiteral("Novo"), 10, 3);
     auto set = openSet(QStringLiteral("Novo"), QStringLiteral("Novo_10"));
     QVERIFY(set);
@@ -223,7 +211,7 @@ void TestSheets::firstOpenBuildsEmptySheets()
 
 void TestSheets::growthKeepsKeysShrinkRebuilds()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(QStringLiteral("Cresce"), 11, 3);
     {
         auto set = openSet(QStringLiteral("Cresce"), QStringLiteral("Cresce_11"));
@@ -266,7 +254,7 @@ void TestSheets::growthKeepsKeysShrinkRebuilds()
 
 void TestSheets::savingSetsPoints()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(QStringLiteral("Pontos"), 12, 2);
     auto set = openSet(QStringLiteral("Pontos"), QStringLiteral("Pontos_12"));
     QVERIFY(set);
@@ -295,7 +283,7 @@ void TestSheets::savingSetsPoints()
 
 void TestSheets::notFound()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     SheetSet set(*m_module, m_notifier, projectKey);
     QVERIFY(!set.abreFolhas(QStringLiteral("Sumiu"), QStringLiteral("Sumiu_999")));
     QVERIFY(!set.isOpen());
@@ -309,7 +297,7 @@ void TestSheets::notFound()
 
 void TestSheets::unreadableBlob()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(QStringLiteral("Ruim"), 13, 2);
     QVERIFY(m_db.run(QStringLiteral("update wwwKelumprojeto set folhas = 'lixo' where id = 13")));
     SheetSet set(*m_module, m_notifier, projectKey);
@@ -328,7 +316,7 @@ void TestSheets::unreadableBlob()
 
 void TestSheets::selection()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(QStringLiteral("Escolhe"), 15, 3);
     auto set = openSet(QStringLiteral("Escolhe"), QStringLiteral("Escolhe_15"));
     QVERIFY(set);
@@ -356,7 +344,7 @@ void TestSheets::selection()
 
 void TestSheets::bookletSwitch()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(QStringLiteral("Liga"), 16, 1);
     auto set = openSet(QStringLiteral("Liga"), QStringLiteral("Liga_16"));
     QVERIFY(set);
@@ -382,7 +370,7 @@ void TestSheets::bookletSwitch()
 
 void TestSheets::bookletsRoundTrip()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(QStringLiteral("Cader"), 17, 2);
     QVERIFY(m_db.run(QStringLiteral("update wwwKelumprojeto set fok = 'S' where id = 17")));
     {

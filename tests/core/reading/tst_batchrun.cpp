@@ -1,11 +1,11 @@
 #include "batch/BatchLink.h"
 #include "batch/BatchStore.h"
 #include "batch/CardWriter.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/run/BatchRun.h"
 #include "reading/run/CardSave.h"
+#include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
 #include "support/TestDatabase.h"
 
@@ -83,7 +83,7 @@ BatchOutcome readIntoBatch(data::DataModule& module, const QStringList& files, c
 // database `name` once the test says "go". Each argument is "file=student number".
 int runStation(const QString& name, const QStringList& arguments)
 {
-    ScratchDatabase db;
+    DatabaseTestCase db;
     RecordingNotifier notifier;
     if (!db.attach(name))
         return 2;
@@ -332,13 +332,10 @@ void TestBatchRun::runSavesTheSheetsNotHeld()
 
 void TestBatchRun::tenCleanSheetsMakeTenCards()
 {
-    ScratchDatabase db;
-    if (!db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    RecordingNotifier notifier;
-    auto module = db.connectedModule(notifier);
-    QVERIFY(module);
+    DatabaseTestCase db;
+    CORVELA_START_DATABASE(db, ScratchConnected);
+    RecordingNotifier& notifier = db.notifier();
+    const auto& module = db.module();
     const forms::ShippedForm& form = shippedForm(kForm);
     QVERIFY(batch::BatchStore(*module, notifier).abreLote(layout(form.mx()), 1).ok());
 
@@ -353,7 +350,7 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     QCOMPARE(outcome.saved, kSheets);
     QCOMPARE(outcome.counter, QStringLiteral("10/10"));
 
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(db.root());
     QVERIFY(q.exec(
         QStringLiteral("select na, if(ngi=nfi, 'nfi', ngi), tipo, Prova_A from Prova_1_lote order by na")));
     QStringList cards;
@@ -484,13 +481,10 @@ void TestBatchRun::stopDropsTheImagesOpenedAhead()
 // are in both folders, as when a pile is scanned again on the other station.
 void TestBatchRun::twoStationsReadIntoOneBatchAtOnce()
 {
-    ScratchDatabase db;
-    if (!db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    RecordingNotifier notifier;
-    auto module = db.connectedModule(notifier);
-    QVERIFY(module);
+    DatabaseTestCase db;
+    CORVELA_START_DATABASE(db, ScratchConnected);
+    RecordingNotifier& notifier = db.notifier();
+    const auto& module = db.module();
     const forms::ShippedForm& form = shippedForm(kForm);
     QVERIFY(batch::BatchStore(*module, notifier).abreLote(layout(form.mx()), 1).ok());
 
@@ -524,7 +518,7 @@ void TestBatchRun::twoStationsReadIntoOneBatchAtOnce()
         QCOMPARE(station.exitCode(), 0);
     }
 
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(db.root());
     QVERIFY(q.exec(QStringLiteral("select na, tipo, Prova_A from Prova_1_lote order by na")));
     QStringList cards;
     while (q.next())

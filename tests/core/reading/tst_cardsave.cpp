@@ -1,10 +1,10 @@
 #include "batch/BatchLink.h"
 #include "batch/BatchStore.h"
 #include "batch/CardWriter.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/run/CardSave.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -64,9 +64,9 @@ private:
     bool openBatch();
     QStringList card(const QString& na, const QString& column) const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<batch::CardWriter> m_writer;
 };
 
@@ -75,11 +75,8 @@ bool TestCardSave::openBatch()
     // One batch for the whole test: each function saves students of its own.
     if (m_writer)
         return true;
-    if (!m_db.create())
+    if (!m_db.tryStart(test::DatabaseTestCase::Stage::ScratchConnected))
         return false;
-    m_module = m_db.connectedModule(m_notifier);
-    if (!m_module)
-        qFatal("the scratch database did not connect");
     batch::BatchStore store(*m_module, m_notifier);
     if (!store.abreLote(layout(), 1).ok())
         qFatal("the batch table was not made");
@@ -89,7 +86,7 @@ bool TestCardSave::openBatch()
 
 QStringList TestCardSave::card(const QString& na, const QString& column) const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     // A new card's ngi is its own stamp: shown as "nfi" so the rows can be compared.
     q.prepare(QStringLiteral("select if(ngi=nfi, 'nfi', ngi), tipo, cad, ") + column +
               QStringLiteral(" from Prova_1_lote where na=?"));
@@ -145,9 +142,7 @@ void TestCardSave::entryTakesTheSheetAndTheStudent()
 
 void TestCardSave::newCardMarksTheSheetPosition()
 {
-    if (!openBatch())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(openBatch());
     BatchNumbers numbers;
     auto saved = salvaCartao(readSheet(QStringLiteral("555"), QStringLiteral("AB D"), QStringLiteral("2")),
                              {3, kQuestions, false, true}, *m_writer, numbers);
@@ -160,9 +155,7 @@ void TestCardSave::newCardMarksTheSheetPosition()
 
 void TestCardSave::laterSheetMergesIntoTheCardAndKeepsItsNgi()
 {
-    if (!openBatch())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(openBatch());
     BatchNumbers numbers;
     const SheetReading first = readSheet(QStringLiteral("556"), QStringLiteral("ABCD"), QStringLiteral("2"));
     QVERIFY(salvaCartao(first, {3, kQuestions, false, true}, *m_writer, numbers));
@@ -180,9 +173,7 @@ void TestCardSave::laterSheetMergesIntoTheCardAndKeepsItsNgi()
 
 void TestCardSave::failedWriteLeavesTheNumberOutOfTheBatch()
 {
-    if (!openBatch())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_REQUIRE_DATABASE(openBatch());
     BatchNumbers numbers;
     // Booklets go up to 5: the writer refuses a sixth, and the number must not pass for saved.
     auto saved = salvaCartao(readSheet(QStringLiteral("557"), QStringLiteral("ABCD"), QStringLiteral("6")),

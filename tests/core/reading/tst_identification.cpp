@@ -1,10 +1,10 @@
 #include "batch/BatchSchema.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/identify/Identification.h"
 #include "reading/identify/RosterByNumber.h"
 #include "roster/RosterSchema.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -16,8 +16,6 @@ using namespace corvela::reading;
 
 namespace {
 
-const QString kSkip =
-    QStringLiteral("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
 const QString kRosterTable = QStringLiteral("cad_cadastro");
 const QString kBatchTable = QStringLiteral("Prova_1_lote");
 
@@ -86,17 +84,15 @@ private slots:
     void loadFailuresAreValues();
 
 private:
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestIdentification::initTestCase()
 {
-    if (!m_db.create())
-        return;
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    if (test::DatabaseTestCase::available())
+        CORVELA_START_DATABASE(m_db, ScratchConnected);
 }
 
 void TestIdentification::rosterLookup_data()
@@ -279,8 +275,7 @@ void TestIdentification::sheetError()
 
 void TestIdentification::rosterLoadsFromTheDatabase()
 {
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(m_module);
     QVERIFY(m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kRosterTable));
     QVERIFY(m_db.run(roster::rosterTemplate(kRosterTable)));
     // Two students share a number: the one first by name is the one the sheet gets.
@@ -312,8 +307,7 @@ void TestIdentification::rosterLoadsFromTheDatabase()
 
 void TestIdentification::batchNumbersLoadFromTheDatabase()
 {
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(m_module);
     batch::BatchLayout layout;
     layout.projectName = QStringLiteral("Prova");
     layout.reference = QStringLiteral("Prova_1");
@@ -353,8 +347,7 @@ void TestIdentification::loadFailuresAreValues_data()
 
 void TestIdentification::loadFailuresAreValues()
 {
-    if (!m_module)
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(m_module);
     QFETCH(QString, table);
     const auto roster = RosterByNumber::load(*m_module, table);
     QVERIFY(!roster.ok());

@@ -1,8 +1,8 @@
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/phone/PhoneImages.h"
 #include "reading/phone/PhoneNames.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -65,17 +65,15 @@ private:
         return QByteArray("\xff\xd8\xff\xe0 folha ") + QByteArray::number(seed);
     }
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
     std::unique_ptr<data::DataModule> m_module;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestPhoneImages::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, Scratch);
 }
 
 void TestPhoneImages::init()
@@ -84,7 +82,7 @@ void TestPhoneImages::init()
     QVERIFY(m_db.run(QStringLiteral("CREATE TABLE FolhasImage (cod VARCHAR(40), ano INT, prova VARCHAR(40), "
                                     "na INT NULL, nfa INT, massa LONGBLOB)")));
     data::ConnectionSettings settings;
-    settings.cipherKey = QString::fromLatin1(test::ScratchDatabase::kCipherKey);
+    settings.cipherKey = QString::fromLatin1(test::DatabaseTestCase::kCipherKey);
     m_module = std::make_unique<data::DataModule>(settings, m_notifier);
     m_module->connections().setPollInterval(std::chrono::milliseconds(10));
     m_module->connections().setBlock(data::Role::Common, m_db.block());

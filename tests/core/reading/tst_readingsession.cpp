@@ -1,11 +1,11 @@
 #include "batch/BatchStore.h"
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "forms/FormGeometry.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/session/ReadingSession.h"
 #include "roster/RosterSchema.h"
+#include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
 #include "support/TestDatabase.h"
 #include "templates/TemplatePackage.h"
@@ -28,8 +28,6 @@ namespace {
 
 const QString kForm = QStringLiteral("A6Q_R30");
 const QString kRosterTable = QStringLiteral("Prova_cad");
-// The test fixture's own connection, for setting up and checking.
-const QString kAdmin = QStringLiteral("admin_scratch");
 const QByteArray kKey = "chave dos modelos do teste";
 const QString kSkip =
     QStringLiteral("CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
@@ -112,9 +110,9 @@ private:
     QStringList m_answers;
     int m_doubtful = -1; // a question of the double-marked sheet read with doubt
 
-    ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<data::DataModule> m_offline;
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<QTemporaryDir> m_images;
@@ -180,13 +178,8 @@ void TestReadingSession::init()
 
 bool TestReadingSession::connect()
 {
-    if (!m_module) {
-        if (!m_db.create())
-            return false;
-        m_module = m_db.connectedModule(m_notifier);
-        if (!m_module)
-            qFatal("the scratch database did not connect");
-    }
+    if (!m_module && !m_db.tryStart(DatabaseTestCase::Stage::ScratchConnected))
+        return false;
     // Each test starts from an empty batch and the roster of the five known students.
     if (!m_db.run(QStringLiteral("DROP TABLE IF EXISTS Prova_1_lote")) ||
         !m_db.run(QStringLiteral("DROP TABLE IF EXISTS ") + kRosterTable) ||
@@ -194,7 +187,7 @@ bool TestReadingSession::connect()
         qFatal("the scratch tables were not made");
     if (!batch::BatchStore(*m_module, m_notifier).abreLote(layout(shippedForm(kForm).mx()), 1).ok())
         qFatal("the batch table was not made");
-    QSqlQuery insert(QSqlDatabase::database(kAdmin));
+    QSqlQuery insert(m_db.root());
     insert.prepare(QStringLiteral("INSERT INTO ") + kRosterTable +
                    QStringLiteral(" (nome, na, ngi, fr, gr, sl) VALUES (?, ?, ?, 'Tard', '9', 'B')"));
     for (int i = 0; i < kSheets; ++i) {
@@ -240,7 +233,7 @@ std::unique_ptr<ReadingSession> TestReadingSession::openedOn(int sheet)
 
 std::optional<Card> TestReadingSession::card(const QString& na) const
 {
-    QSqlQuery q(QSqlDatabase::database(kAdmin));
+    QSqlQuery q(m_db.root());
     q.prepare(QStringLiteral("select ngi, nfi, tipo, Prova_A from Prova_1_lote where na=?"));
     q.addBindValue(na);
     if (!q.exec() || !q.next())
@@ -304,8 +297,7 @@ void TestReadingSession::openingRefusals()
 
 void TestReadingSession::batchSavesCleanSheetsAndHoldsTheRest()
 {
-    if (!connect())
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(connect());
     {
         auto s = session();
         QVERIFY(s->start().ok());
@@ -371,8 +363,7 @@ void TestReadingSession::batchSavesCleanSheetsAndHoldsTheRest()
 
 void TestReadingSession::heldSheetIsSavedAsEdited()
 {
-    if (!connect())
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(connect());
     auto s = openedOn(kDouble);
     QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kDouble));
@@ -410,8 +401,7 @@ void TestReadingSession::heldSheetIsSavedAsEdited()
 
 void TestReadingSession::discardMovesTheImageIntoTheTrash()
 {
-    if (!connect())
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(connect());
     auto s = openedOn(kStranger);
     QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kStranger));
@@ -466,8 +456,7 @@ void TestReadingSession::reviewGoesOnWithTheNextHeldSheet()
 // The project was made without an essay: an essay sheet read in this module is not saved.
 void TestReadingSession::essaySheetWaitsForTheProjectsEssay()
 {
-    if (!connect())
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(connect());
     auto s = session(true);
     QVERIFY(s->start().ok());
     QVERIFY(s->openFolder(folder(), fileName(0)).ok());
@@ -488,8 +477,7 @@ void TestReadingSession::essaySheetWaitsForTheProjectsEssay()
 // saved under the placeholder name, folded to plain letters.
 void TestReadingSession::rosterCheckOffSavesTheStranger()
 {
-    if (!connect())
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(connect());
     auto s = openedOn(kStranger);
     QVERIFY(s);
     const int row = s->list()->rowOf(fileName(kStranger));
@@ -512,8 +500,7 @@ void TestReadingSession::rosterCheckOffSavesTheStranger()
 // sheet then reads as another type and the sheet is held; switched off again, it saves.
 void TestReadingSession::forcedLetterExtendsTheTypeRead()
 {
-    if (!connect())
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(connect());
     auto s = openedOn(0);
     QVERIFY(s);
     s->setForcedLetter(true);
@@ -538,8 +525,7 @@ void TestReadingSession::stopLeavesTheRestUnprocessed_data()
 void TestReadingSession::stopLeavesTheRestUnprocessed()
 {
     QFETCH(int, images);
-    if (!connect())
-        CORVELA_SKIP_WITHOUT_DATABASE(qPrintable(kSkip));
+    CORVELA_REQUIRE_DATABASE(connect());
     auto s = openedOn(0);
     QVERIFY(s);
     std::atomic<bool> stop = false;

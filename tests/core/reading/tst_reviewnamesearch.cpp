@@ -1,5 +1,5 @@
-#include "core/data/ScratchDatabase.h"
 #include "reading/review/NameSearch.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlDatabase>
@@ -28,14 +28,13 @@ private slots:
     void searchFailsWithoutTheRoster();
 
 private:
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     bool m_ready = false;
 };
 
 void TestReviewNameSearch::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE("no test database server (CORVELA_TEST_DB_SOCKET)");
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(
         m_db.run(QStringLiteral("create table cad_turma (nome varchar(60), na varchar(20), ngi varchar(10), "
                                 "fr varchar(10), gr varchar(10), sl varchar(10))")));

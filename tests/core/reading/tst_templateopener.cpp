@@ -1,9 +1,9 @@
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/TemplateOpener.h"
+#include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
@@ -83,20 +83,17 @@ private:
         return m_root->path() + u'/' + ref + QStringLiteral(".pdr");
     }
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     QByteArray m_key;
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
 void TestTemplateOpener::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
+
     auto key = test::sourceBlobKey(QStringLiteral("report"));
     QVERIFY2(key, qPrintable(key.error()));
     m_key = key.value();

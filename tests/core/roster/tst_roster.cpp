@@ -1,5 +1,4 @@
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "data/TableFile.h"
 #include "notify/NoticeColours.h"
@@ -14,6 +13,7 @@
 #include "roster/RosterView.h"
 #include "roster/UnitsTable.h"
 #include "roster/verify/RosterChecks.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -110,23 +110,19 @@ private:
     QStringList shownNames() const;
     int rowOf(const QString& name) const;
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
+    RecordingNotifier& m_notifier = m_db.notifier();
     std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<data::DataModule> m_module;
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<RosterView> m_view;
     QList<int> m_waits;
 };
 
 void TestRoster::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
 }
 
 void TestRoster::init()
@@ -166,7 +162,7 @@ Result<OpenedRoster> TestRoster::open(const QString& table)
 
 QStringList TestRoster::dump(const QString& table) const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT coalesce(a,''), nome, na, coalesce(gr,''), coalesce(m,'') FROM ") + table +
            QStringLiteral(" ORDER BY na, nome"));
     QStringList lines;

@@ -1,5 +1,4 @@
 #include "config/Settings.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "roster/RosterSchema.h"
@@ -13,6 +12,7 @@
 #include "spreadsheet/SheetData.h"
 #include "spreadsheet/SpreadsheetReader.h"
 #include "spreadsheet/XlsxWriter.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -104,9 +104,9 @@ private:
     Result<ImportPreview> preview(const SheetData& sheet, const ImportOptions& options = {}) const;
     const PreviewRow* rowOf(const ImportPreview& preview, int sheetRow) const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestRosterImport::textRules_data()
@@ -286,11 +286,7 @@ void TestRosterImport::guestRules()
 
 void TestRosterImport::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
 }
 
 void TestRosterImport::init()
@@ -308,7 +304,7 @@ void TestRosterImport::fillRoster(const QStringList& rows)
 
 QStringList TestRosterImport::dump() const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT na, nome, ngi, cpf, fr, gr, sl FROM ") + kTable +
            QStringLiteral(" ORDER BY na, nome"));
     QStringList lines;
@@ -548,7 +544,7 @@ void TestRosterImport::schoolSpreadsheetImports()
     auto imported = writeImport(*m_module, kTarget, result.value());
     QVERIFY2(imported, qPrintable(imported.error()));
     QCOMPARE(imported.value().inserted, 2);
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     QVERIFY(q.exec(QStringLiteral("SELECT na, nome, fr, gr, turma FROM ") + kTable +
                    QStringLiteral(" ORDER BY na")));
     QStringList rows;

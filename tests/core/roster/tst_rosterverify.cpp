@@ -1,4 +1,3 @@
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/NoticeColours.h"
 #include "notify/RecordingNotifier.h"
@@ -8,6 +7,7 @@
 #include "roster/verify/NameTools.h"
 #include "roster/verify/NgiRepair.h"
 #include "roster/verify/RosterChecks.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QSet>
@@ -65,9 +65,9 @@ private:
     QString field(const QString& column, const QString& where) const;
     QStringList column(const QString& column) const;
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestRosterVerify::cpfCheckDigits_data()
@@ -144,11 +144,7 @@ void TestRosterVerify::anonymisedNamesHideLetters()
 
 void TestRosterVerify::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
 }
 
 void TestRosterVerify::init()
@@ -176,7 +172,7 @@ QString TestRosterVerify::field(const QString& column, const QString& where) con
 
 QStringList TestRosterVerify::column(const QString& name) const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY na, %1").arg(name, kTable));
     QStringList values;
     while (q.next())

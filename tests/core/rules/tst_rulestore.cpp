@@ -1,4 +1,3 @@
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "memtable/TablePacking.h"
 #include "notify/RecordingNotifier.h"
@@ -8,6 +7,8 @@
 #include "rules/RuleReconstruction.h"
 #include "rules/RuleSheet.h"
 #include "rules/RuleStore.h"
+#include "support/DatabaseTestCase.h"
+#include "support/SmallProject.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -16,14 +17,6 @@
 #include <QTest>
 
 #include <memory>
-
-// A skip must leave the test function itself; from a helper the test would go on without a database.
-#define REQUIRE_DATABASE()                                                                                   \
-    do {                                                                                                     \
-        if (!m_hasDatabase)                                                                                  \
-            CORVELA_SKIP_WITHOUT_DATABASE(                                                                   \
-                "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");                  \
-    } while (false)
 
 using namespace corvela;
 using namespace corvela::rules;
@@ -90,49 +83,44 @@ private:
     MemTable storedRule(const QString& reference);
     std::unique_ptr<project::SheetSet> openSheets(const QString& name, const QString& reference);
 
-    test::ScratchDatabase m_db;
-    bool m_hasDatabase = false;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<RuleStore> m_store;
 };
 
 void TestRuleStore::initTestCase()
 {
-    m_hasDatabase = m_db.create();
-    if (!m_hasDatabase)
+    if (!test::DatabaseTestCase::available())
         return;
+    CORVELA_START_DATABASE(m_db, Scratch);
     QVERIFY(m_db.createCatalogue());
 }
 
 void TestRuleStore::init()
 {
     m_notifier.clear();
-    if (!m_hasDatabase)
+    if (!m_db.started())
         return;
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    QVERIFY(m_db.connectModule());
     m_store = std::make_unique<RuleStore>(*m_module, m_notifier, projectKey);
 }
 
 void TestRuleStore::cleanup()
 {
     m_store.reset();
-    m_module.reset();
+    m_db.disconnectModule();
 }
 
 void TestRuleStore::insertProject(const QString& name, int id, int sheets)
 {
-    QVERIFY(m_db.run(QStringLiteral("insert into wwwKelumprojeto (id, atv, cod, proj, projr, fls, pontos) "
-                                    "values (%1, 'A', '00001', '%2', '%2_%1', '%3', 7)")
-                         .arg(id)
-                         .arg(name)
-                         .arg(sheets)));
+    const Status built = test::SmallProject(name, id).sheets(sheets).points(7).build(m_db);
+    QVERIFY2(built, qPrintable(built.error()));
 }
 
 QVariant TestRuleStore::column(const QString& reference, const QString& name)
 {
-    QSqlQuery q(QSqlDatabase::database(u"admin_scratch"_s));
+    QSqlQuery q(m_db.root());
     q.prepare(u"select "_s + name + u" from wwwKelumprojeto where projr = ?"_s);
     q.addBindValue(reference);
     if (!q.exec() || !q.next())
@@ -156,7 +144,7 @@ std::unique_ptr<project::SheetSet> TestRuleStore::openSheets(const QString& name
 
 void TestRuleStore::emptyRuleStoresRoot()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(u"Vazia"_s, 1, 1);
     const auto opened = m_store->abreRegra(u"Vazia_1"_s);
     QVERIFY(opened);
@@ -167,7 +155,7 @@ void TestRuleStore::emptyRuleStoresRoot()
 
 void TestRuleStore::notFound()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     QVERIFY(!m_store->abreRegra(u"Nada_404"_s));
     QCOMPARE(m_notifier.lastAviso().text, u"não localiza projeto"_s);
     QCOMPARE(m_notifier.lastAviso().durationMs, 3000);
@@ -175,7 +163,7 @@ void TestRuleStore::notFound()
 
 void TestRuleStore::missingRootReplaced()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(u"SemRaiz"_s, 2, 1);
     // Written by hand, unordered, so the root is not the first row.
     MemTable rules = ruleTableLayout();
@@ -195,7 +183,7 @@ void TestRuleStore::missingRootReplaced()
 
 void TestRuleStore::editorRoundTrip()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(u"Editor"_s, 3, 2);
     QVERIFY(m_store->abreRegra(u"Editor_3"_s));
 
@@ -220,7 +208,7 @@ void TestRuleStore::editorRoundTrip()
 
 void TestRuleStore::basicRuleFollowsKeys()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(u"Basica"_s, 4, 2);
     auto sheets = openSheets(u"Basica"_s, u"Basica_4"_s);
     QVERIFY(sheets);
@@ -248,7 +236,7 @@ void TestRuleStore::allocationFollowsQuestionCount_data()
 
 void TestRuleStore::allocationFollowsQuestionCount()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     QFETCH(int, before);
     QFETCH(int, after);
 
@@ -287,7 +275,7 @@ void TestRuleStore::allocationFollowsQuestionCount()
 
 void TestRuleStore::clearingAllocation()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(u"Limpa"_s, 30, 1);
     auto sheets = openSheets(u"Limpa"_s, u"Limpa_30"_s);
     QVERIFY(sheets);
@@ -311,7 +299,7 @@ void TestRuleStore::clearingAllocation()
 
 void TestRuleStore::reconstructionStoresAndEmptiesCorrection()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(u"Recon"_s, 40, 1);
     auto sheets = openSheets(u"Recon"_s, u"Recon_40"_s);
     QVERIFY(sheets);
@@ -348,7 +336,7 @@ void TestRuleStore::reconstructionStoresAndEmptiesCorrection()
 
 void TestRuleStore::reconstructionDeclined()
 {
-    REQUIRE_DATABASE();
+    CORVELA_REQUIRE_DATABASE(m_db.started());
     insertProject(u"Recusa"_s, 41, 1);
     auto sheets = openSheets(u"Recusa"_s, u"Recusa_41"_s);
     QVERIFY(sheets);

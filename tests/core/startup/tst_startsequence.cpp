@@ -4,9 +4,9 @@
 #include "config/RootFolder.h"
 #include "config/Settings.h"
 #include "data/DataModule.h"
-#include "local/SocketConnection.h"
 #include "notify/RecordingNotifier.h"
 #include "startup/StartSequence.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestInstallation.h"
@@ -15,17 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace corvela;
 
 namespace {
-
-LocalNames names()
-{
-    return test::installationNames(QStringLiteral("ss_"));
-}
 
 } // namespace
 
@@ -54,28 +48,16 @@ private slots:
 private:
     std::unique_ptr<Settings> settings() const;
     void setClientServerBlock(const QString& serverLine);
-    QSqlDatabase root() const { return QSqlDatabase::database(QStringLiteral("ss_root")); }
+    QSqlDatabase root() const { return m_db.root(); }
+    const LocalNames& names() const { return m_db.names(); }
 
-    QString m_socket;
-    int m_port = 0;
-    std::unique_ptr<QTemporaryDir> m_root;
+    test::DatabaseTestCase m_db{QStringLiteral("ss_")};
     std::unique_ptr<RecordingNotifier> m_notifier;
 };
 
 void TestStartSequence::initTestCase()
 {
-    m_socket = qEnvironmentVariable("CORVELA_TEST_DB_SOCKET");
-    if (m_socket.isEmpty())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    auto db = openSocketConnection(QStringLiteral("ss_root"), m_socket, QStringLiteral("root"));
-    QVERIFY2(db, qPrintable(db.error()));
-    m_port = test::serverPort(db.value());
-    QVERIFY(m_port > 0);
-    m_root = std::make_unique<QTemporaryDir>();
-    qputenv("CORVELA_ROOT", m_root->path().toUtf8());
-    const Status provisioned = test::provisionInstallation(db.value(), names());
-    QVERIFY2(provisioned, qPrintable(provisioned.error()));
+    CORVELA_START_DATABASE(m_db, Installed);
 }
 
 std::unique_ptr<Settings> TestStartSequence::settings() const
@@ -88,7 +70,7 @@ void TestStartSequence::init()
 {
     QFile::remove(folders::configurationFile());
     auto s = settings();
-    test::pointAtTestServer(*s, m_port);
+    test::pointAtTestServer(*s, m_db.port());
     m_notifier = std::make_unique<RecordingNotifier>();
 }
 
@@ -99,9 +81,7 @@ void TestStartSequence::cleanup()
 
 void TestStartSequence::cleanupTestCase()
 {
-    if (m_socket.isEmpty())
-        return;
-    QVERIFY(test::dropInstallation(root(), names()));
+    QVERIFY(m_db.drop());
 }
 
 void TestStartSequence::setClientServerBlock(const QString& serverLine)

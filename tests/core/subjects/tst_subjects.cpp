@@ -1,4 +1,3 @@
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "data/TableFile.h"
 #include "memtable/MemTableImage.h"
@@ -6,6 +5,7 @@
 #include "notify/RecordingNotifier.h"
 #include "subjects/SubjectArchive.h"
 #include "subjects/SubjectCatalogue.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
@@ -83,22 +83,18 @@ private:
     int rows(const QString& where = QStringLiteral("1=1")) const;
     QString created(const SubjectForm& form);
 
-    test::ScratchDatabase m_db;
+    test::DatabaseTestCase m_db;
     QTemporaryDir m_dir;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     std::unique_ptr<SubjectCatalogue> m_catalogue;
     std::unique_ptr<SubjectArchive> m_archive;
 };
 
 void TestSubjects::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_dir.isValid());
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
 }
 
 void TestSubjects::init()
@@ -113,7 +109,7 @@ void TestSubjects::init()
 
 QStringList TestSubjects::dump() const
 {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     q.exec(
         QStringLiteral("SELECT c, setor, vs, codM, codS, nomecurto, cor, nome FROM materia ORDER BY setor"));
     QStringList lines;

@@ -1,7 +1,7 @@
 #include "codecs/PackedBlob.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "templates/TemplatePackage.h"
@@ -67,20 +67,17 @@ private:
     }
     QVariant scalar(const QString& sql) const { return m_db.value(sql); }
 
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    RecordingNotifier& m_notifier = m_db.notifier();
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
     QByteArray m_key;
     std::unique_ptr<QTemporaryDir> m_cache;
 };
 
 void TestTemplateStore::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
+
     auto key = test::sourceBlobKey(QStringLiteral("report"));
     QVERIFY2(key, qPrintable(key.error()));
     m_key = key.value();
@@ -108,7 +105,7 @@ void TestTemplateStore::olderTableGetsTheMissingColumns()
     auto s = store();
     QVERIFY(s->ensureTable());
     QVERIFY(s->ensureTable());
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin_scratch")));
+    QSqlQuery q(m_db.root());
     QVERIFY(q.exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
                                   "database() AND table_name = 'relatoriosON' ORDER BY column_name")));
     QStringList columns;
