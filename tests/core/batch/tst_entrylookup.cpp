@@ -1,8 +1,7 @@
 #include "batch/BatchSchema.h"
 #include "batch/manual/EntryLookup.h"
-#include "core/data/ScratchDatabase.h"
 #include "data/DataModule.h"
-#include "notify/RecordingNotifier.h"
+#include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -42,18 +41,13 @@ private slots:
     void cardAnswersOfOneSheet();
 
 private:
-    test::ScratchDatabase m_db;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<data::DataModule> m_module;
+    test::DatabaseTestCase m_db;
+    const std::unique_ptr<data::DataModule>& m_module = m_db.module();
 };
 
 void TestEntryLookup::initTestCase()
 {
-    if (!m_db.create())
-        CORVELA_SKIP_WITHOUT_DATABASE(
-            "CORVELA_TEST_DB_SOCKET is not set (scripts/test starts the test server)");
-    m_module = m_db.connectedModule(m_notifier);
-    QVERIFY(m_module);
+    CORVELA_START_DATABASE(m_db, ScratchConnected);
     QVERIFY(m_db.createRoster(kRoster));
     QVERIFY(m_db.run(QStringLiteral("insert into ") + kRoster +
                      QStringLiteral(" (nome, na, ngi, fr, gr, sl) values "
@@ -90,7 +84,7 @@ void TestEntryLookup::rosterStudentByNumber()
     QFETCH(QString, na);
     QFETCH(bool, ok);
     QFETCH(QStringList, student);
-    QVERIFY(m_module);
+    CORVELA_REQUIRE_DATABASE(m_module);
     const auto found = rosterStudent(*m_module, table, na);
     QCOMPARE(bool(found), ok);
     if (!ok)
@@ -132,7 +126,7 @@ void TestEntryLookup::cardAnswersOfOneSheet()
     QFETCH(QString, nfi);
     QFETCH(bool, ok);
     QFETCH(QString, answers);
-    QVERIFY(m_module);
+    CORVELA_REQUIRE_DATABASE(m_module);
     const auto found = cardAnswers(*m_module, table, column, na, nfi);
     QCOMPARE(bool(found), ok);
     if (ok)
