@@ -8,6 +8,7 @@
 #include "reading/pipeline/SheetReader.h"
 #include "reading/run/BatchRun.h"
 #include "support/SheetSynth.h"
+#include "templates/TemplateBuilder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     }
 
     const forms::ShippedForm* form = &plainA4Form();
-    const templates::ReadingTemplate tpl = forms::generateForm(*form).value().readingTemplate;
+    const templates::ReadingTemplate tpl = templates::generateForm(*form).value().readingTemplate;
 
     // A few distinct scans copied under distinct names, as a scanner's output folder holds them.
     QTemporaryDir dir;
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
                 QThreadPool::globalInstance()->maxThreadCount());
 
     const reading::ReadingSettings settings = synthReadingSettings(*form);
-    const reading::RosterIndex roster(students);
+    const reading::RosterByNumber roster(students);
 
     reading::SheetReader single(tpl, settings);
     single.setRoster(&roster);

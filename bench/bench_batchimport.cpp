@@ -4,7 +4,7 @@
 // dropped.
 #include "BenchDatabase.h"
 #include "batch/BatchSchema.h"
-#include "batch/import/ImportWriter.h"
+#include "batch/import/CardImportWriter.h"
 #include "batch/import/TextImport.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
@@ -87,10 +87,10 @@ int benchmark(const QString& socket)
                                              QTime::currentTime().msecsSinceStartOfDay());
             const qint64 classifying = clock.restart();
             int statements = 0;
-            batch::ImportOptions options;
+            batch::CardImportControl options;
             options.progress = [&](const batch::ImportProgress&) { ++statements; };
-            auto written = !parsed  ? Result<batch::ImportOutcome>::failure(parsed.error())
-                           : !cards ? Result<batch::ImportOutcome>::failure(cards.error())
+            auto written = !parsed  ? Result<batch::CardImportOutcome>::failure(parsed.error())
+                           : !cards ? Result<batch::CardImportOutcome>::failure(cards.error())
                                     : batch::writeImport(module, target, parsed.value().rows,
                                                          QStringLiteral("0123456789"), options);
             const qint64 writing = clock.elapsed();

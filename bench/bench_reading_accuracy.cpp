@@ -10,6 +10,7 @@
 #include "forms/ShippedForms.h"
 #include "reading/pipeline/SheetReader.h"
 #include "support/SheetSynth.h"
+#include "templates/TemplateBuilder.h"
 
 #include <QFile>
 #include <QHash>
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
     const QList<forms::ShippedForm>& shipped = forms::shippedForms();
     QHash<QString, templates::ReadingTemplate> templates;
     for (const forms::ShippedForm& form : shipped) {
-        auto generated = forms::generateForm(form);
+        auto generated = templates::generateForm(form);
         if (!generated) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(form.ref), qPrintable(generated.error()));
             return 1;
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             reading::SheetReader reader(templates.value(form.ref), settings);
-            const reading::RosterIndex roster({{QStringLiteral("Aluna"), s.number, {}, {}, {}, {}}});
+            const reading::RosterByNumber roster({{QStringLiteral("Aluna"), s.number, {}, {}, {}, {}}});
             reader.setRoster(&roster);
             const reading::SheetReading r = reader.read(file);
 

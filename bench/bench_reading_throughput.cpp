@@ -7,6 +7,7 @@
 #include "reading/image/ImageDecoder.h"
 #include "reading/pipeline/SheetReader.h"
 #include "support/SheetSynth.h"
+#include "templates/TemplateBuilder.h"
 
 #include <QElapsedTimer>
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     const int sheets = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
 
     const forms::ShippedForm* form = &plainA4Form();
-    const templates::ReadingTemplate tpl = forms::generateForm(*form).value().readingTemplate;
+    const templates::ReadingTemplate tpl = templates::generateForm(*form).value().readingTemplate;
 
     // Twenty different scans, read in turn: what a scanner's output folder holds.
     std::vector<QByteArray> files;
@@ -55,7 +56,7 @@ int main(int argc, char** argv)
 
     const reading::ReadingSettings settings = synthReadingSettings(*form);
     reading::SheetReader reader(tpl, settings);
-    const reading::RosterIndex roster(students);
+    const reading::RosterByNumber roster(students);
     reader.setRoster(&roster);
     std::vector<double> decodeMs;
     std::vector<double> reducedMs;

@@ -7,7 +7,7 @@
 #include "notify/RecordingNotifier.h"
 #include "roster/RosterSchema.h"
 #include "roster/import/ImportPreview.h"
-#include "roster/import/ImportWriter.h"
+#include "roster/import/RosterImportWriter.h"
 #include "spreadsheet/SpreadsheetReader.h"
 #include "spreadsheet/XlsxWriter.h"
 
@@ -96,7 +96,7 @@ int benchmark(const QString& socket)
                                  : Result<roster::ImportPreview>::failure(sheet.error());
             const qint64 classifying = clock.restart();
             auto written = preview ? roster::writeImport(module, target, preview.value())
-                                   : Result<roster::ImportOutcome>::failure(preview.error());
+                                   : Result<roster::RosterImportOutcome>::failure(preview.error());
             const qint64 writing = clock.elapsed();
             if (!written) {
                 std::fprintf(stderr, "import failed: %s\n", qPrintable(written.error()));

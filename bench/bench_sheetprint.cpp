@@ -6,6 +6,7 @@
 #include "report/LayoutJson.h"
 #include "report/ReportExport.h"
 #include "report/ReportPreparer.h"
+#include "templates/TemplateBuilder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no A4 personalised form\n");
         return 1;
     }
-    auto generated = forms::generateForm(*form);
+    auto generated = templates::generateForm(*form);
     auto layout = generated ? report::parseLayout(generated.value().layout)
                             : Result<report::ReportLayout>::failure(generated.error());
     if (!layout) {

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "common/SaveFile.h"
 #include "forms/ShippedForms.h"
+#include "templates/TemplateBuilder.h"
 #include "templates/TemplatePackage.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ int generate(const QString& folder)
     if (!out.mkpath(QStringLiteral(".")))
         return fail(QStringLiteral("não cria a pasta ") + folder);
     for (const forms::ShippedForm& form : forms::shippedForms()) {
-        auto generated = forms::generateForm(form);
+        auto generated = templates::generateForm(form);
         if (!generated)
             return fail(generated.error());
         const QString layoutPath = out.filePath(form.ref + QStringLiteral(".json"));

@@ -7,6 +7,7 @@
 #include "report/LayoutJson.h"
 #include "report/PageRenderer.h"
 #include "report/ReportPreparer.h"
+#include "templates/TemplateBuilder.h"
 
 #include <QPainter>
 
@@ -62,7 +63,7 @@ QChar answerRow(demo::MarkPainter& painter, Dice& dice, const forms::MarkGroup& 
 
 Result<QImage> printedSheet(const forms::ShippedForm& form, const QString& number)
 {
-    auto generated = forms::generateForm(form);
+    auto generated = templates::generateForm(form);
     if (!generated)
         return Result<QImage>::failure(generated.error());
     auto layout = report::parseLayout(generated.value().layout);
@@ -196,7 +197,7 @@ const forms::ShippedForm& shippedForm(const QString& ref)
 
 templates::ReadingTemplate shippedTemplate(const QString& ref)
 {
-    return forms::generateForm(shippedForm(ref)).value().readingTemplate;
+    return templates::generateForm(shippedForm(ref)).value().readingTemplate;
 }
 
 const forms::ShippedForm& plainA4Form()

@@ -5,6 +5,7 @@
 #include "demo/SheetDegrade.h"
 #include "forms/ShippedForms.h"
 #include "reading/pipeline/ReadingSettings.h"
+#include "templates/ReadingTemplate.h"
 
 #include <QByteArray>
 #include <QImage>

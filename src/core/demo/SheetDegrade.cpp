@@ -1,6 +1,7 @@
 #include "demo/SheetDegrade.h"
 
 #include "demo/Dice.h"
+#include "reading/image/CvImage.h"
 
 #include <QBuffer>
 #include <QTransform>
@@ -47,15 +48,10 @@ QString degradationName(Degradation degradation)
 
 namespace {
 
-cv::Mat matOf(QImage& image)
-{
-    return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
-}
-
 QImage imageOf(const cv::Mat& mat)
 {
     QImage image(mat.cols, mat.rows, QImage::Format_RGB32);
-    cv::Mat target = matOf(image);
+    cv::Mat target = reading::bgraView(image);
     mat.copyTo(target);
     return image;
 }
@@ -66,7 +62,7 @@ const cv::Scalar kWhite(255, 255, 255, 255);
 QImage turned(const QImage& sheet, double degrees, double shiftX, double shiftY)
 {
     QImage source = sheet;
-    const cv::Mat in = matOf(source);
+    const cv::Mat in = reading::bgraView(source);
     cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(in.cols / 2.0f, in.rows / 2.0f), degrees, 1.0);
     rotation.at<double>(0, 2) += shiftX;
     rotation.at<double>(1, 2) += shiftY;
@@ -77,7 +73,7 @@ QImage turned(const QImage& sheet, double degrees, double shiftX, double shiftY)
 
 void addNoise(QImage& image, Dice& dice, double sigma, double saltShare)
 {
-    cv::Mat mat = matOf(image);
+    cv::Mat mat = reading::bgraView(image);
     // A band of rows at a time: the whole sheet at 16 bits a channel would be some 70 MB.
     constexpr int kBand = 256;
     cv::Mat noise;
@@ -148,7 +144,7 @@ void softShadow(QImage& image, Dice& dice, double darkness)
 QImage phonePhoto(const QImage& sheet, Dice& dice)
 {
     QImage source = sheet;
-    const cv::Mat in = matOf(source);
+    const cv::Mat in = reading::bgraView(source);
     const double w = in.cols;
     const double h = in.rows;
     // A tilt of 10 to 20 degrees makes the far edge 12 to 25 % shorter than the near one.
@@ -201,7 +197,7 @@ QByteArray degrade(const QImage& sheet, Degradation degradation, quint32 seed)
     case Degradation::Scan150: {
         QImage scan = smallTurn();
         cv::Mat half;
-        cv::resize(matOf(scan), half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+        cv::resize(reading::bgraView(scan), half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
         return encodeImage(imageOf(half), "JPG", 85);
     }
     case Degradation::Skew: {

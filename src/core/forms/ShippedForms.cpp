@@ -1,9 +1,6 @@
 #include "forms/ShippedForms.h"
 
-#include "forms/FormLayout.h"
-#include "forms/SheetLayout.h"
 #include "report/LayoutJson.h"
-#include "templates/TemplateBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,17 +112,6 @@ const QList<ShippedForm>& shippedForms()
         essay(),
     };
     return forms;
-}
-
-Result<GeneratedForm> generateForm(const ShippedForm& form)
-{
-    auto sheet = layoutSheet(form.geometry);
-    if (!sheet)
-        return Result<GeneratedForm>::failure(form.name + QStringLiteral(": ") + sheet.error());
-    auto layout = formLayout(sheet.value(), {form.name, form.fourPerPage});
-    if (!layout)
-        return Result<GeneratedForm>::failure(form.name + QStringLiteral(": ") + layout.error());
-    return GeneratedForm{layout.value(), templates::buildTemplate(sheet.value(), form.ref)};
 }
 
 Result<QList<ExtraForm>> extraForms()

@@ -2,7 +2,6 @@
 
 #include "common/Result.h"
 #include "forms/FormGeometry.h"
-#include "templates/ReadingTemplate.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,7 +10,7 @@
 namespace corvela::forms {
 
 // An answer-sheet form every installation gets: its printed layout and its reading template are
-// both drawn from the geometry.
+// both drawn from the geometry (templates::generateForm).
 struct ShippedForm
 {
     QString name; // shown in the form list of the print panel
@@ -30,14 +29,6 @@ struct ShippedForm
 const QList<ShippedForm>& shippedForms();
 // The shipped form with this reading template reference; null when none has it.
 const ShippedForm* shippedForm(const QString& ref);
-
-struct GeneratedForm
-{
-    QByteArray layout; // report layout JSON
-    templates::ReadingTemplate readingTemplate;
-};
-
-Result<GeneratedForm> generateForm(const ShippedForm& form);
 
 // A hand-made layout of family "extra": the name ticket and the attendance lists.
 struct ExtraForm

@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "forms/ShippedForms.h"
 #include "notify/RecordingNotifier.h"
+#include "templates/TemplateBuilder.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
@@ -106,7 +107,7 @@ Result<int> provisionForms(data::DataModule& module, templates::TemplateStore& s
         return R::failure(s.error());
     FormWriter writer(module, store, key, cacheFolder);
     for (const forms::ShippedForm& form : forms::shippedForms()) {
-        auto generated = forms::generateForm(form);
+        auto generated = templates::generateForm(form);
         if (!generated)
             return R::failure(generated.error());
         templates::TemplateRow row;

@@ -1,6 +1,7 @@
 #include "templates/TemplateBuilder.h"
 
 #include "common/Rounding.h"
+#include "forms/FormLayout.h"
 #include "memtable/MemTableImage.h"
 
 namespace corvela::templates {
@@ -96,6 +97,17 @@ ReadingTemplate buildTemplate(const forms::SheetLayout& layout, const QString& n
     set("obs", forms::paperCaption(g.paper));
     set("obs2", g.essay ? kEssayMark : QString());
     return t;
+}
+
+Result<GeneratedForm> generateForm(const forms::ShippedForm& form)
+{
+    auto sheet = forms::layoutSheet(form.geometry);
+    if (!sheet)
+        return Result<GeneratedForm>::failure(form.name + QStringLiteral(": ") + sheet.error());
+    auto layout = forms::formLayout(sheet.value(), {form.name, form.fourPerPage});
+    if (!layout)
+        return Result<GeneratedForm>::failure(form.name + QStringLiteral(": ") + layout.error());
+    return GeneratedForm{layout.value(), buildTemplate(sheet.value(), form.ref)};
 }
 
 } // namespace corvela::templates

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/Result.h"
 #include "forms/SheetLayout.h"
+#include "forms/ShippedForms.h"
 #include "templates/ReadingTemplate.h"
 
 #include <QString>
@@ -20,5 +22,15 @@ double pixelsPerMm(const forms::SheetLayout& layout);
 // The reading template of a sheet layout. Millimetres become normalised-image pixels rounded to the
 // nearest integer, halves to even; every grain is placed so that its centre falls on its mark's.
 ReadingTemplate buildTemplate(const forms::SheetLayout& layout, const QString& name);
+
+// A shipped form made whole: the layout it prints with and the template it is read by. Here rather
+// than with the forms, which know nothing of reading.
+struct GeneratedForm
+{
+    QByteArray layout; // report layout JSON
+    ReadingTemplate readingTemplate;
+};
+
+Result<GeneratedForm> generateForm(const forms::ShippedForm& form);
 
 } // namespace corvela::templates

@@ -253,7 +253,7 @@ Status BatchImportPanel::importar()
         return Status::failure(QStringLiteral("nada para importar"));
     }
     m_notifier.aviso({Notice::ActionNeeded, QStringLiteral("espere..."), Notice::UntilReplaced});
-    batch::ImportOptions options;
+    batch::CardImportControl options;
     options.progress = [this](const batch::ImportProgress& p) {
         // Updates go through the temporary table after every new card is in; once they are all
         // there the join comes next.

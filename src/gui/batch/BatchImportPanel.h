@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/import/ImportWriter.h"
+#include "batch/import/CardImportWriter.h"
 #include "batch/import/TextImport.h"
 #include "common/Result.h"
 

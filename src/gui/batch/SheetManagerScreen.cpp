@@ -8,6 +8,7 @@
 #include "batch/ManualEntryPanel.h"
 #include "batch/ProjectBatch.h"
 #include "batch/filter/BatchFilter.h"
+#include "batch/manual/EntryLookup.h"
 #include "batch/manual/ManualEntry.h"
 #include "batch/ops/BatchExport.h"
 #include "batch/ops/CardBooklet.h"
@@ -38,7 +39,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -177,15 +177,8 @@ SheetManagerScreen::SheetManagerScreen(const InstallationContext& installation, 
 
     ManualEntryPanel::Services services;
     services.rosterStudent = [this](const QString& na) -> std::optional<batch::EntryStudent> {
-        auto query = m_module.exec(data::Role::Data,
-                                   QStringLiteral("select na,ngi,nome,fr,gr,sl from ") + m_roster->table() +
-                                       QStringLiteral(" where na=? limit 1"),
-                                   {na});
-        if (!query || !query.value().next())
-            return std::nullopt;
-        const QSqlQuery& row = query.value();
-        return batch::EntryStudent{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
-                                   row.value(3).toString(), row.value(4).toString(), row.value(5).toString()};
+        auto student = batch::rosterStudent(m_module, m_roster->table(), na);
+        return student ? student.value() : std::nullopt;
     };
     services.batchCard = [this](const QString& na) -> std::optional<batch::EntryCard> {
         const int row = m_view->findNa(na);
@@ -194,13 +187,7 @@ SheetManagerScreen::SheetManagerScreen(const InstallationContext& installation, 
         return cardOfRow(row);
     };
     services.cardAnswers = [this](const QString& na, const QString& nfi) -> Result<QString> {
-        auto query = m_module.exec(data::Role::Data,
-                                   QStringLiteral("select ") + m_sheetColumn + QStringLiteral(" from ") +
-                                       m_batchTable + QStringLiteral(" where na=? and nfi=?"),
-                                   {na, nfi});
-        if (!query)
-            return Result<QString>::failure(query.error());
-        return query.value().next() ? query.value().value(0).toString() : QString();
+        return batch::cardAnswers(m_module, m_batchTable, m_sheetColumn, na, nfi);
     };
     services.save = [this](const batch::CardEntry& entry) -> Result<batch::SavedCard> {
         // The grid's reaction to the rows it is about to show must not reload the panel mid-save.

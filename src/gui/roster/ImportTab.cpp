@@ -6,7 +6,7 @@
 #include "roster/ImportListPanel.h"
 #include "roster/ImportNumbersPanel.h"
 #include "roster/ImportPreviewGrid.h"
-#include "roster/import/ImportWriter.h"
+#include "roster/import/RosterImportWriter.h"
 #include "spreadsheet/SpreadsheetReader.h"
 #include "widgets/FileDialogs.h"
 

@@ -1,5 +1,5 @@
 #include "batch/BatchSchema.h"
-#include "batch/import/ImportWriter.h"
+#include "batch/import/CardImportWriter.h"
 #include "batch/import/TextImport.h"
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
@@ -255,7 +255,7 @@ void TestBatchImport::sendsRowsInStatementsOf300()
     for (int i = 0; i < 650; ++i)
         rows << newRow(i);
     QList<int> steps;
-    ImportOptions options;
+    CardImportControl options;
     options.progress = [&](const ImportProgress& p) {
         QCOMPARE(p.insertTotal, 650);
         steps << p.inserted;
@@ -288,7 +288,7 @@ void TestBatchImport::failureLeavesTheBatchAsItWas()
     if (!stopAfterFirst)
         rows[620].na = QStringLiteral("12345678901"); // longer than the na column
     std::atomic<bool> stop{false};
-    ImportOptions options;
+    CardImportControl options;
     options.stop = &stop;
     options.progress = [&](const ImportProgress&) { stop = stopAfterFirst; };
 

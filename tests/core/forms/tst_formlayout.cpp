@@ -175,7 +175,7 @@ void TestFormLayout::shippedForm()
     QCOMPARE(form.t() == u"R", form.geometry.marks == MarkShape::Round);
     QCOMPARE(form.mx(), form.geometry.questions);
 
-    auto generated = generateForm(form);
+    auto generated = templates::generateForm(form);
     QVERIFY2(generated, qPrintable(generated.error()));
     auto layout = report::parseLayout(generated.value().layout);
     QVERIFY2(layout, qPrintable(layout.error()));

@@ -8,6 +8,7 @@
 #include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
+#include "templates/TemplateBuilder.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
@@ -114,7 +115,7 @@ void TestFormProvisioning::storesEverySheetWithItsReadingTemplate()
         QCOMPARE(q.value(4).toString(), form.b());
         QCOMPARE(q.value(5).toString(), form.t());
         QCOMPARE(q.value(6).toString(), form.pp());
-        const auto generated = forms::generateForm(form).value();
+        const auto generated = templates::generateForm(form).value();
         auto layout = packed::unpack(q.value(7).toByteArray(), m_key, templates::kPackageEntry);
         QVERIFY2(layout, qPrintable(layout.error()));
         QCOMPARE(layout.value(), generated.layout);

@@ -22,6 +22,7 @@
 #include "support/SmallProject.h"
 #include "support/TestContext.h"
 #include "support/TestDatabase.h"
+#include "templates/TemplateBuilder.h"
 #include "templates/TemplatePackage.h"
 #include "templates/TemplateStore.h"
 
@@ -67,7 +68,7 @@ QImage renderPdfPage(QPdfDocument& pdf, int page, int dpi)
 // The shipped form and its reading template stored as provisioning stores them, owner "geral".
 bool storeForm(templates::TemplateStore& store, const forms::ShippedForm& form)
 {
-    auto generated = forms::generateForm(form);
+    auto generated = templates::generateForm(form);
     if (!generated)
         return false;
     templates::TemplateRow row;
@@ -207,7 +208,7 @@ void TestSheetPdf::printedMarksSitOnTheTemplateGrains()
     const forms::ShippedForm* form = shippedForm(tp, t);
     if (!form)
         QSKIP("no such shipped form");
-    auto generated = forms::generateForm(*form);
+    auto generated = templates::generateForm(*form);
     QVERIFY2(generated.ok(), qPrintable(generated.error()));
     auto sheet = forms::layoutSheet(form->geometry);
     QVERIFY(sheet.ok());
@@ -281,7 +282,7 @@ void TestSheetPdf::blankSheetShowsTheRosterDigits()
     const forms::ShippedForm* form = shippedForm(QStringLiteral("A4B"), QStringLiteral("R"));
     QVERIFY(form);
     QCOMPARE(form->geometry.digits, 8);
-    auto generated = forms::generateForm(*form);
+    auto generated = templates::generateForm(*form);
     QVERIFY(generated.ok());
     auto layout = report::parseLayout(generated.value().layout);
     QVERIFY(layout.ok());

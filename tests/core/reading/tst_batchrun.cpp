@@ -62,7 +62,7 @@ QString summary(const SheetReading& r)
 }
 
 // Reads the files into the batch through the reading module's card saving, as a station does.
-BatchOutcome readIntoBatch(data::DataModule& module, const QStringList& files, const RosterIndex& roster,
+BatchOutcome readIntoBatch(data::DataModule& module, const QStringList& files, const RosterByNumber& roster,
                            BatchNumbers& numbers)
 {
     const forms::ShippedForm& form = shippedForm(kForm);
@@ -97,7 +97,7 @@ int runStation(const QString& name, const QStringList& arguments)
         files << argument.section(u'=', 0, 0);
         students.append({QStringLiteral("Aluno"), argument.section(u'=', 1), {}, {}, {}, {}});
     }
-    const RosterIndex roster(students);
+    const RosterByNumber roster(students);
     BatchNumbers numbers;
     std::printf("ready\n");
     std::fflush(stdout);
@@ -135,7 +135,7 @@ private:
     // The ten sheets with an unreadable file and a sheet missing a corner square among them.
     QStringList awkwardFolder() const;
     QList<RosterStudent> everyStudent() const;
-    SheetReader reader(const RosterIndex& roster) const;
+    SheetReader reader(const RosterByNumber& roster) const;
 
     QTemporaryDir m_dir;
     QStringList m_numbers;
@@ -204,7 +204,7 @@ QList<RosterStudent> TestBatchRun::everyStudent() const
     return students;
 }
 
-SheetReader TestBatchRun::reader(const RosterIndex& roster) const
+SheetReader TestBatchRun::reader(const RosterByNumber& roster) const
 {
     SheetReader sheets(shippedTemplate(kForm), synthReadingSettings(shippedForm(kForm)));
     sheets.setRoster(&roster);
@@ -287,7 +287,7 @@ void TestBatchRun::runSavesTheSheetsNotHeld()
     for (int i = 0; i < kSheets; ++i)
         if (i != stranger)
             students.append({QStringLiteral("Aluno %1").arg(i), m_numbers[i], {}, {}, {}, {}});
-    const RosterIndex roster(students);
+    const RosterByNumber roster(students);
     const forms::ShippedForm& form = shippedForm(kForm);
     SheetReader reader(shippedTemplate(kForm), synthReadingSettings(form));
     reader.setRoster(&roster);
@@ -345,7 +345,7 @@ void TestBatchRun::tenCleanSheetsMakeTenCards()
     for (int i = 0; i < kSheets; ++i)
         students.append({QStringLiteral("Aluno %1").arg(i), m_numbers[i], QStringLiteral("g%1").arg(i),
                          QStringLiteral("Tard"), QStringLiteral("9"), QStringLiteral("B")});
-    const RosterIndex roster(students);
+    const RosterByNumber roster(students);
     BatchNumbers numbers;
     const BatchOutcome outcome = readIntoBatch(*module, sheetFiles(), roster, numbers);
     QCOMPARE(outcome.saveErrors, QStringList());
@@ -386,7 +386,7 @@ void TestBatchRun::lookAheadReadsAsInTurn()
 {
     QFETCH(int, lookAhead);
     const QStringList files = awkwardFolder();
-    const RosterIndex roster(everyStudent());
+    const RosterByNumber roster(everyStudent());
 
     // The reference: each image read in turn by a reader of its own.
     SheetReader inTurn = reader(roster);
@@ -450,7 +450,7 @@ void TestBatchRun::stopDropsTheImagesOpenedAhead()
     QStringList files;
     for (int i = 0; i < kImages; ++i)
         files << sheets[i % kSheets];
-    const RosterIndex roster(everyStudent());
+    const RosterByNumber roster(everyStudent());
     SheetReader batch = reader(roster);
 
     std::atomic<bool> stop = false;

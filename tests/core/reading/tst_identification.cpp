@@ -2,7 +2,7 @@
 #include "data/DataModule.h"
 #include "notify/RecordingNotifier.h"
 #include "reading/identify/Identification.h"
-#include "reading/identify/RosterIndex.h"
+#include "reading/identify/RosterByNumber.h"
 #include "roster/RosterSchema.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
@@ -35,10 +35,10 @@ QStringList itemsOf(const ErrorRows& rows)
     return items;
 }
 
-RosterIndex sampleRoster()
+RosterByNumber sampleRoster()
 {
-    return RosterIndex({{"Maria José", "0765432", "g1", "1000", "12", "A"},
-                        {"  D'Ávila Ção  ", "0000001", "g2", "2000", "3", "B"}});
+    return RosterByNumber({{"Maria José", "0765432", "g1", "1000", "12", "A"},
+                           {"  D'Ávila Ção  ", "0000001", "g2", "2000", "3", "B"}});
 }
 
 BatchNumbers batchWith(const QStringList& numbers)
@@ -288,9 +288,9 @@ void TestIdentification::rosterLoadsFromTheDatabase()
     QVERIFY(m_db.run(QStringLiteral("INSERT INTO ") + kRosterTable +
                      QStringLiteral(" (nome, na) VALUES ('Sem Número', NULL)")));
 
-    auto loaded = RosterIndex::load(*m_module, kRosterTable);
+    auto loaded = RosterByNumber::load(*m_module, kRosterTable);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
-    const RosterIndex& index = loaded.value();
+    const RosterByNumber& index = loaded.value();
 
     const RosterStudent* first = index.find(QStringLiteral("0765432"));
     QVERIFY(first);
@@ -329,7 +329,7 @@ void TestIdentification::batchNumbersLoadFromTheDatabase()
     QVERIFY(!numbers.contains(QStringLiteral("0000001")));
     QVERIFY(!numbers.contains(QStringLiteral("0000005")));
 
-    const RosterIndex index({{"Maria", "0000001", "", "", "", ""}});
+    const RosterByNumber index({{"Maria", "0000001", "", "", "", ""}});
     QVERIFY(!localizaAluno(QStringLiteral("0000001"), {}, index, numbers, true).repeated);
     // A card saved by the module counts as soon as it is saved.
     numbers.add(QStringLiteral("0000001"));
@@ -349,7 +349,7 @@ void TestIdentification::loadFailuresAreValues()
 {
     CORVELA_REQUIRE_DATABASE(m_module);
     QFETCH(QString, table);
-    const auto roster = RosterIndex::load(*m_module, table);
+    const auto roster = RosterByNumber::load(*m_module, table);
     QVERIFY(!roster.ok());
     QVERIFY(!roster.error().isEmpty());
     const auto batch = BatchNumbers::load(*m_module, table, QStringLiteral("Prova_A"));

@@ -2,7 +2,7 @@
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 
-#include <QSqlQuery>
+#include <QSqlDatabase>
 #include <QTest>
 
 using namespace corvela;
@@ -24,6 +24,8 @@ private slots:
     void cleanupTestCase();
     void typedWordsFilterTheRoster_data();
     void typedWordsFilterTheRoster();
+    void searchFailsWithoutTheRoster_data();
+    void searchFailsWithoutTheRoster();
 
 private:
     test::DatabaseTestCase m_db;
@@ -74,17 +76,33 @@ void TestReviewNameSearch::typedWordsFilterTheRoster()
     QFETCH(QString, typed);
     QFETCH(QStringList, names);
     QVERIFY(m_ready);
-    const auto built = nameSearchQuery(kTable, typed);
-    QVERIFY2(built, qPrintable(built.error()));
-    QSqlQuery query(QSqlDatabase::database(kConnection));
-    QVERIFY(query.prepare(built.value().sql));
-    for (const QString& value : built.value().binds)
-        query.addBindValue(value);
-    QVERIFY(query.exec());
+    const auto rows = searchRoster(kConnection, kTable, typed);
+    QVERIFY2(rows, qPrintable(rows.error()));
     QStringList found;
-    while (query.next())
-        found << query.value(QStringLiteral("nome")).toString();
+    for (int row = 0; row < rows.value().rowCount(); ++row)
+        found << rows.value().text(row, u"nome");
     QCOMPARE(found, names);
+    // Every column of the roster comes along, for the list to show.
+    QCOMPARE(rows.value().fieldCount(), 6);
+}
+
+void TestReviewNameSearch::searchFailsWithoutTheRoster_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("no such table") << kConnection << "cad_nenhuma";
+    QTest::newRow("a table name that is not one") << kConnection << "cad_turma where 1=1";
+    QTest::newRow("no such connection") << "nenhuma" << kTable;
+}
+
+void TestReviewNameSearch::searchFailsWithoutTheRoster()
+{
+    QFETCH(QString, connection);
+    QFETCH(QString, table);
+    QVERIFY(m_ready);
+    const auto rows = searchRoster(connection, table, QStringLiteral("souza"));
+    QVERIFY(!rows);
+    QVERIFY(!rows.error().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReviewNameSearch)

@@ -3,6 +3,7 @@
 #include "memtable/MemTableImage.h"
 #include "reading/pipeline/SheetReader.h"
 #include "support/SheetSynth.h"
+#include "templates/TemplateBuilder.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -18,13 +19,13 @@ namespace {
 
 SheetReader readerFor(const forms::ShippedForm& form)
 {
-    return SheetReader(forms::generateForm(form).value().readingTemplate, synthReadingSettings(form));
+    return SheetReader(templates::generateForm(form).value().readingTemplate, synthReadingSettings(form));
 }
 
 // Reads a sheet with the roster holding its student.
 SheetReading readAs(SheetReader& reader, const QByteArray& file, const QString& number)
 {
-    const reading::RosterIndex roster({{QStringLiteral("Aluna"), number, {}, {}, {}, {}}});
+    const reading::RosterByNumber roster({{QStringLiteral("Aluna"), number, {}, {}, {}, {}}});
     reader.setRoster(&roster);
     SheetReading r = reader.read(file);
     reader.setRoster(nullptr);
@@ -213,7 +214,7 @@ void TestSheetReading::badImagesAreImageErrorsAndReadingGoesOn()
 void TestSheetReading::grainsOutsideTheImageReadAsBlank()
 {
     const forms::ShippedForm& form = shippedForm(QStringLiteral("A6Q_R30"));
-    templates::ReadingTemplate tpl = forms::generateForm(form).value().readingTemplate;
+    templates::ReadingTemplate tpl = templates::generateForm(form).value().readingTemplate;
     const int question = tpl.findRegion(templates::kQuestionBase + 1);
     QVERIFY(question >= 0);
     QVERIFY(tpl.abreObj(question));

@@ -1,7 +1,7 @@
 #include "reading/identify/Identification.h"
 
 #include "codecs/AsciiFold.h"
-#include "reading/identify/RosterIndex.h"
+#include "reading/identify/RosterByNumber.h"
 
 namespace corvela::reading {
 
@@ -19,7 +19,7 @@ QString Identification::numero() const
     return sheetName + u'_' + number;
 }
 
-Identification localizaAluno(const QString& number, const ErrorRows& errors, const RosterIndex& roster,
+Identification localizaAluno(const QString& number, const ErrorRows& errors, const RosterByNumber& roster,
                              const BatchNumbers& batch, bool repeatedCheck)
 {
     Identification id;

@@ -6,7 +6,7 @@
 
 namespace corvela::reading {
 
-class RosterIndex;
+class RosterByNumber;
 class BatchNumbers;
 
 // Who a read sheet belongs to, from its number, the roster and the batch.
@@ -35,7 +35,7 @@ struct Identification
 
 // Identifies a read sheet by its number: the number rows of `errors` go when the roster knows
 // the number; `repeatedCheck` is the "repetidos" switch.
-Identification localizaAluno(const QString& number, const ErrorRows& errors, const RosterIndex& roster,
+Identification localizaAluno(const QString& number, const ErrorRows& errors, const RosterByNumber& roster,
                              const BatchNumbers& batch, bool repeatedCheck);
 
 // The status columns of an image row.

@@ -11,9 +11,9 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-const RosterIndex& emptyRoster()
+const RosterByNumber& emptyRoster()
 {
-    static const RosterIndex roster;
+    static const RosterByNumber roster;
     return roster;
 }
 

@@ -3,7 +3,7 @@
 #include "reading/identify/Identification.h"
 #include "reading/identify/NumberDecision.h"
 #include "reading/identify/QrPayload.h"
-#include "reading/identify/RosterIndex.h"
+#include "reading/identify/RosterByNumber.h"
 #include "reading/marks/MarkWalk.h"
 #include "reading/normalise/Normaliser.h"
 #include "reading/pipeline/ReadingSettings.h"
@@ -57,7 +57,7 @@ public:
     SheetReader(templates::ReadingTemplate tpl, ReadingSettings settings);
 
     // The roster and the batch's numbers; without them no number is known and none is repeated.
-    void setRoster(const RosterIndex* roster) { m_roster = roster; }
+    void setRoster(const RosterByNumber* roster) { m_roster = roster; }
     void setBatch(const BatchNumbers* batch) { m_batch = batch; }
 
     // open() then readOpened() with the corners carried from the last sheet.
@@ -87,7 +87,7 @@ private:
     QSize m_size;
     bool m_hasBooklet = false;
     Corners m_corners;
-    const RosterIndex* m_roster = nullptr;
+    const RosterByNumber* m_roster = nullptr;
     const BatchNumbers* m_batch = nullptr;
 };
 

@@ -1,6 +1,11 @@
 #include "reading/review/NameSearch.h"
 
 #include "data/SqlNames.h"
+#include "data/TableFile.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace corvela::reading {
 
@@ -25,6 +30,22 @@ Result<BoundQuery> nameSearchQuery(const QString& rosterTable, const QString& ty
         query.sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     query.sql += QStringLiteral(" order by nome");
     return query;
+}
+
+Result<MemTable> searchRoster(const QString& connection, const QString& rosterTable, const QString& typed)
+{
+    const auto built = nameSearchQuery(rosterTable, typed);
+    if (!built)
+        return Result<MemTable>::failure(built.error());
+    QSqlQuery query(QSqlDatabase::database(connection));
+    query.setForwardOnly(true);
+    if (!query.prepare(built.value().sql))
+        return Result<MemTable>::failure(query.lastError().text());
+    for (const QString& value : built.value().binds)
+        query.addBindValue(value);
+    if (!query.exec())
+        return Result<MemTable>::failure(query.lastError().text());
+    return data::tableOfQuery(query);
 }
 
 int incrementalJump(const QList<RosterEntry>& rows, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "memtable/MemTable.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,10 @@ QStringList searchWords(const QString& typed);
 // The roster filtered by the typed words, each one a "nome like ?" condition bound as "%word%",
 // ordered by name. No words: the whole roster by name.
 Result<BoundQuery> nameSearchQuery(const QString& rosterTable, const QString& typed);
+
+// That search run on an open QSqlDatabase connection: the matching roster rows with every column.
+// The typed words are bound, never written into the SQL.
+Result<MemTable> searchRoster(const QString& connection, const QString& rosterTable, const QString& typed);
 
 struct RosterEntry
 {

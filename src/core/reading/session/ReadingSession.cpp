@@ -59,7 +59,7 @@ Status ReadingSession::start()
     auto numbers = BatchNumbers::load(m_module, table.value(), m_start.expectedType);
     if (!numbers)
         return Status::failure(numbers.error());
-    auto roster = RosterIndex::load(m_module, m_start.rosterTable);
+    auto roster = RosterByNumber::load(m_module, m_start.rosterTable);
     if (!roster)
         return Status::failure(roster.error());
     m_numbers = std::move(numbers).value();

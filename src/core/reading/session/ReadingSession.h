@@ -3,7 +3,7 @@
 #include "batch/CardWriter.h"
 #include "common/Result.h"
 #include "reading/TemplateOpener.h"
-#include "reading/identify/RosterIndex.h"
+#include "reading/identify/RosterByNumber.h"
 #include "reading/pipeline/ReadingSettings.h"
 #include "reading/pipeline/SheetReader.h"
 #include "reading/queue/ImageList.h"
@@ -121,7 +121,7 @@ private:
     ModuleStart m_start;
     ReadingSettings m_settings;
     TemplateOpener m_opener;
-    RosterIndex m_roster;
+    RosterByNumber m_roster;
     BatchNumbers m_numbers;
     std::unique_ptr<batch::CardWriter> m_writer;
     std::unique_ptr<ImageList> m_list;

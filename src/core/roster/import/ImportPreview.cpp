@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
-#include "roster/import/RosterIndex.h"
+#include "roster/import/RosterHolders.h"
 #include "roster/import/SheetRowReader.h"
 #include "spreadsheet/SheetData.h"
 
@@ -22,14 +22,14 @@ constexpr int kProgressEvery = 20;
 class RepeatFinder
 {
 public:
-    explicit RepeatFinder(const RosterIndex& index) : m_index(index) {}
+    explicit RepeatFinder(const RosterHolders& index) : m_index(index) {}
 
     void check(PreviewRow& row, const QString& field, const QString& key, QChar& marker)
     {
         const QString value = row.value(field);
         if (value.isEmpty())
             return;
-        const QString seenAs = field == u"nome" ? RosterIndex::nameKey(value) : value;
+        const QString seenAs = field == u"nome" ? RosterHolders::nameKey(value) : value;
         QSet<QString>& seen = m_seen[field];
         QString reason;
         if (m_index.heldByOther(field, value, key))
@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    const RosterIndex& m_index;
+    const RosterHolders& m_index;
     QHash<QString, QSet<QString>> m_seen;
 };
 
@@ -94,7 +94,7 @@ Result<ImportPreview> previewImport(data::DataModule& module, const RosterTarget
     if (!map)
         return Failure::failure(map.error());
     const QString key = keyField(options.key);
-    auto index = RosterIndex::load(module, table.value(), key);
+    auto index = RosterHolders::load(module, table.value(), key);
     if (!index)
         return Failure::failure(index.error());
 

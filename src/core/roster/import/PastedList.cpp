@@ -8,7 +8,7 @@
 #include "roster/import/ImportText.h"
 #include "roster/import/NextNumber.h"
 #include "roster/import/RosterColumns.h"
-#include "roster/import/RosterIndex.h"
+#include "roster/import/RosterHolders.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -99,12 +99,12 @@ Result<ListCheck> checkList(data::DataModule& module, const QString& table, cons
         return Result<ListCheck>::failure(query.error());
     QSet<QString> names;
     while (query.value().next())
-        names.insert(RosterIndex::nameKey(query.value().value(0).toString()));
+        names.insert(RosterHolders::nameKey(query.value().value(0).toString()));
 
     ListCheck check;
     for (const QString& text : texts) {
         ListLine line{foldToAscii(text).toUpper()};
-        const QString key = RosterIndex::nameKey(line.name());
+        const QString key = RosterHolders::nameKey(line.name());
         line.repeated = names.contains(key);
         names.insert(key);
         check.lines << line;

@@ -2,15 +2,12 @@
 
 #include "notify/Notifier.h"
 #include "reading/review/NameSearch.h"
+#include "widgets/TableGridModel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -24,7 +21,7 @@ NameSearchPanel::NameSearchPanel(const QString& connection, const QString& roste
     setWindowTitle(QStringLiteral("Localiza aluno"));
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("localiza"));
-    m_model = new QSqlQueryModel(this);
+    m_model = new TableGridModel(this);
     m_table = new QTableView(this);
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -48,34 +45,27 @@ NameSearchPanel::NameSearchPanel(const QString& connection, const QString& roste
 
 void NameSearchPanel::filter(const QString& text)
 {
-    const auto built = reading::nameSearchQuery(m_rosterTable, text);
-    if (!built) {
-        m_notifier.aviso({Notice::Error, built.error(), Notice::Glance});
+    auto found = reading::searchRoster(m_connection, m_rosterTable, text);
+    if (!found) {
+        m_notifier.aviso({Notice::Error, found.error(), Notice::Glance});
         return;
     }
-    // The typed words are bound, never written into the SQL.
-    QSqlQuery query(QSqlDatabase::database(m_connection));
-    query.prepare(built.value().sql);
-    for (const QString& value : built.value().binds)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        m_notifier.aviso({Notice::Error, query.lastError().text(), Notice::Glance});
-        return;
-    }
-    m_model->setQuery(std::move(query));
+    m_rows = std::move(found.value());
+    m_model->setRows(&m_rows);
     if (rowCount() > 0)
         m_table->selectRow(0);
 }
 
 int NameSearchPanel::rowCount() const
 {
-    return m_model->rowCount();
+    return m_rows.rowCount();
 }
 
 QString NameSearchPanel::valueAt(int row, const QString& field) const
 {
-    const int column = m_model->record().indexOf(field);
-    return column < 0 ? QString() : m_model->index(row, column).data().toString();
+    if (row < 0 || row >= m_rows.rowCount() || m_rows.fieldIndex(field) < 0)
+        return {};
+    return m_rows.text(row, field);
 }
 
 int NameSearchPanel::currentRow() const

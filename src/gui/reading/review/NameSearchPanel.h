@@ -1,15 +1,17 @@
 #pragma once
 
+#include "memtable/MemTable.h"
+
 #include <QDialog>
 
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 
 namespace corvela {
 
 class Notifier;
+class TableGridModel;
 
 // "Localiza aluno": the roster by name, filtered by the typed words, from which the operator passes
 // a student's number to the sheet under review.
@@ -49,7 +51,8 @@ private:
     QLineEdit* m_search;
     QTableView* m_table;
     QPushButton* m_pass;
-    QSqlQueryModel* m_model;
+    MemTable m_rows;
+    TableGridModel* m_model;
 };
 
 } // namespace corvela

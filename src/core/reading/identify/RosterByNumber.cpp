@@ -1,4 +1,4 @@
-#include "reading/identify/RosterIndex.h"
+#include "reading/identify/RosterByNumber.h"
 
 #include "data/DataModule.h"
 #include "data/SqlNames.h"
@@ -7,31 +7,31 @@
 
 namespace corvela::reading {
 
-RosterIndex::RosterIndex(const QList<RosterStudent>& students)
+RosterByNumber::RosterByNumber(const QList<RosterStudent>& students)
 {
     for (const RosterStudent& s : students)
         if (!m_byNumber.contains(s.na))
             m_byNumber.insert(s.na, s);
 }
 
-Result<RosterIndex> RosterIndex::load(data::DataModule& module, const QString& rosterTable)
+Result<RosterByNumber> RosterByNumber::load(data::DataModule& module, const QString& rosterTable)
 {
     auto table = data::tableName(rosterTable);
     if (!table)
-        return Result<RosterIndex>::failure(table.error());
+        return Result<RosterByNumber>::failure(table.error());
     auto query = module.exec(data::Role::Data, QStringLiteral("select  nome,na,ngi,fr,gr,sl from ") +
                                                    table.value() + QStringLiteral(" order by nome"));
     if (!query)
-        return Result<RosterIndex>::failure(query.error());
+        return Result<RosterByNumber>::failure(query.error());
     QList<RosterStudent> students;
     QSqlQuery& rows = query.value();
     while (rows.next())
         students.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
                          rows.value(3).toString(), rows.value(4).toString(), rows.value(5).toString()});
-    return RosterIndex(students);
+    return RosterByNumber(students);
 }
 
-const RosterStudent* RosterIndex::find(const QString& na) const
+const RosterStudent* RosterByNumber::find(const QString& na) const
 {
     const auto it = m_byNumber.constFind(na);
     return it == m_byNumber.cend() ? nullptr : &it.value();

@@ -33,7 +33,7 @@ struct ImportProgress
     int updateTotal = 0;
 };
 
-struct ImportOptions
+struct CardImportControl
 {
     // Called after every statement that went to the server.
     std::function<void(const ImportProgress&)> progress;
@@ -41,7 +41,7 @@ struct ImportOptions
     const std::atomic<bool>* stop = nullptr;
 };
 
-struct ImportOutcome
+struct CardImportOutcome
 {
     int inserted = 0;
     int updated = 0;
@@ -52,8 +52,8 @@ Result<QHash<QString, QString>> batchNumbers(data::DataModule& module, const QSt
 
 // Writes classified rows: new cards straight into the batch, updates through a temporary table
 // joined to it. All of it stands or falls together. `stamp` is the one card stamp of the import.
-Result<ImportOutcome> writeImport(data::DataModule& module, const ImportTarget& target,
-                                  const QList<ImportRow>& rows, const QString& stamp,
-                                  const ImportOptions& options = {});
+Result<CardImportOutcome> writeImport(data::DataModule& module, const ImportTarget& target,
+                                      const QList<ImportRow>& rows, const QString& stamp,
+                                      const CardImportControl& options = {});
 
 } // namespace corvela::batch

@@ -26,14 +26,14 @@ struct RosterStudent
 
 // The roster read once when the module starts, so identifying a batch of sheets costs no query
 // per sheet. Looked up by the student's number `na`.
-class RosterIndex
+class RosterByNumber
 {
 public:
-    RosterIndex() = default;
+    RosterByNumber() = default;
     // Students in the roster query's order, by name.
-    explicit RosterIndex(const QList<RosterStudent>& students);
+    explicit RosterByNumber(const QList<RosterStudent>& students);
 
-    static Result<RosterIndex> load(data::DataModule& module, const QString& rosterTable);
+    static Result<RosterByNumber> load(data::DataModule& module, const QString& rosterTable);
 
     // The student with this number; when several share it, the first by name, as the roster
     // query orders them.

@@ -1,4 +1,4 @@
-#include "roster/import/ImportWriter.h"
+#include "roster/import/RosterImportWriter.h"
 
 #include "data/DataModule.h"
 #include "data/DataTransaction.h"
@@ -56,7 +56,7 @@ Status fillEmptyFields(data::DataModule& module, const QString& table, const QSt
 
 } // namespace
 
-QString remainingNotice(const ImportOutcome& outcome)
+QString remainingNotice(const RosterImportOutcome& outcome)
 {
     if (outcome.remaining == 0)
         return {};
@@ -64,16 +64,16 @@ QString remainingNotice(const ImportOutcome& outcome)
            QStringLiteral("remanecentes com problema");
 }
 
-Result<ImportOutcome> writeImport(data::DataModule& module, const RosterTarget& target,
-                                  const ImportPreview& preview, const Progress& progress,
-                                  const StopRequested& stop)
+Result<RosterImportOutcome> writeImport(data::DataModule& module, const RosterTarget& target,
+                                        const ImportPreview& preview, const Progress& progress,
+                                        const StopRequested& stop)
 {
-    using Failure = Result<ImportOutcome>;
+    using Failure = Result<RosterImportOutcome>;
     auto table = data::tableName(target.table);
     if (!table)
         return Failure::failure(table.error());
     const QString key = keyField(preview.map.key);
-    ImportOutcome outcome;
+    RosterImportOutcome outcome;
     outcome.inserted = preview.count(Verdict::New);
     outcome.updated = preview.count(Verdict::Update);
     outcome.remaining = int(preview.rows.size()) - outcome.inserted - outcome.updated;

@@ -15,10 +15,11 @@ namespace corvela::roster {
 
 // The roster's names, numbers and CPFs read once, so classifying thousands of rows costs no query per
 // row. Each value remembers the key of the students that hold it.
-class RosterIndex
+class RosterHolders
 {
 public:
-    static Result<RosterIndex> load(data::DataModule& module, const QString& table, const QString& keyField);
+    static Result<RosterHolders> load(data::DataModule& module, const QString& table,
+                                      const QString& keyField);
 
     bool hasKey(const QString& key) const { return m_keys.contains(key); }
     // Whether a student other than the one with this key holds the value of the field ("nome", "na",

@@ -5,7 +5,7 @@
 
 namespace corvela::roster {
 
-struct ImportOutcome
+struct RosterImportOutcome
 {
     int inserted = 0;
     int updated = 0;
@@ -13,13 +13,13 @@ struct ImportOutcome
 };
 
 // "há " + n + "remanecentes com problema", or empty when every row went in.
-QString remainingNotice(const ImportOutcome& outcome);
+QString remainingNotice(const RosterImportOutcome& outcome);
 
 // Writes a preview the operator confirmed: the new rows (numbered from the next student number when
 // the sheet had no `na`), the updates by key, then the roster-wide fills of empty `ngi`, `nome`,
 // `fr`, `gr` and `sl`. All of it is one transaction: a failure or a stop leaves the roster as it was.
-Result<ImportOutcome> writeImport(data::DataModule& module, const RosterTarget& target,
-                                  const ImportPreview& preview, const Progress& progress = {},
-                                  const StopRequested& stop = {});
+Result<RosterImportOutcome> writeImport(data::DataModule& module, const RosterTarget& target,
+                                        const ImportPreview& preview, const Progress& progress = {},
+                                        const StopRequested& stop = {});
 
 } // namespace corvela::roster

@@ -1,4 +1,4 @@
-#include "batch/import/ImportWriter.h"
+#include "batch/import/CardImportWriter.h"
 
 #include "batch/CardMaps.h"
 #include "data/DataModule.h"
@@ -44,9 +44,9 @@ Result<QHash<QString, QString>> batchNumbers(data::DataModule& module, const QSt
     return cards;
 }
 
-Result<ImportOutcome> writeImport(data::DataModule& module, const ImportTarget& target,
-                                  const QList<ImportRow>& rows, const QString& stamp,
-                                  const ImportOptions& options)
+Result<CardImportOutcome> writeImport(data::DataModule& module, const ImportTarget& target,
+                                      const QList<ImportRow>& rows, const QString& stamp,
+                                      const CardImportControl& options)
 {
     const QString sheetMap =
         markPosition(emptySheetMap(), u'.', target.sheet, project::sheetLetter(target.sheet));
@@ -83,22 +83,22 @@ Result<ImportOutcome> writeImport(data::DataModule& module, const ImportTarget& 
         auto created = module.exec(data::Role::Data, QStringLiteral("CREATE TEMPORARY TABLE ") + kTemp +
                                                          QStringLiteral(" LIKE ") + target.table);
         if (!created)
-            return Result<ImportOutcome>::failure(created.error());
+            return Result<CardImportOutcome>::failure(created.error());
     }
-    const auto result = [&]() -> Result<ImportOutcome> {
+    const auto result = [&]() -> Result<CardImportOutcome> {
         data::DataTransaction transaction;
         if (!transaction.started())
-            return Result<ImportOutcome>::failure(QStringLiteral("transação não iniciada"));
+            return Result<CardImportOutcome>::failure(QStringLiteral("transação não iniciada"));
         const QStringList names = columns(target);
         if (auto done = data::insertRows(module, target.table, names, inserts,
                                          [&](int written) { return report(&progress.inserted, written); });
             !done)
-            return Result<ImportOutcome>::failure(done.error());
+            return Result<CardImportOutcome>::failure(done.error());
         if (!updates.isEmpty()) {
             if (auto done = data::insertRows(module, kTemp, names, updates,
                                              [&](int written) { return report(&progress.updated, written); });
                 !done)
-                return Result<ImportOutcome>::failure(done.error());
+                return Result<CardImportOutcome>::failure(done.error());
             const QString column = target.sheetColumn;
             auto joined = module.exec(
                 data::Role::Data,
@@ -108,11 +108,11 @@ Result<ImportOutcome> writeImport(data::DataModule& module, const ImportTarget& 
                         "m.gr=t.gr, m.sl=t.sl, m.fr=t.fr, m.") +
                     column + QStringLiteral("=t.") + column);
             if (!joined)
-                return Result<ImportOutcome>::failure(joined.error());
+                return Result<CardImportOutcome>::failure(joined.error());
         }
         if (!transaction.commit())
-            return Result<ImportOutcome>::failure(QStringLiteral("transação não confirmada"));
-        return ImportOutcome{progress.inserted, progress.updated};
+            return Result<CardImportOutcome>::failure(QStringLiteral("transação não confirmada"));
+        return CardImportOutcome{progress.inserted, progress.updated};
     }();
     if (!updates.isEmpty())
         runUnchecked(module, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + kTemp);

@@ -1,4 +1,4 @@
-#include "roster/import/RosterIndex.h"
+#include "roster/import/RosterHolders.h"
 
 #include "codecs/AsciiFold.h"
 #include "data/DataModule.h"
@@ -18,18 +18,19 @@ const QStringList& indexedFields()
 
 } // namespace
 
-QString RosterIndex::nameKey(const QString& name)
+QString RosterHolders::nameKey(const QString& name)
 {
     return foldToAscii(name).toUpper();
 }
 
-Result<RosterIndex> RosterIndex::load(data::DataModule& module, const QString& table, const QString& keyField)
+Result<RosterHolders> RosterHolders::load(data::DataModule& module, const QString& table,
+                                          const QString& keyField)
 {
     const int keyColumn = indexedFields().indexOf(keyField);
     auto query = module.exec(data::Role::Data, QStringLiteral("select nome, na, ngi, cpf from ") + table);
     if (!query)
-        return Result<RosterIndex>::failure(query.error());
-    RosterIndex index;
+        return Result<RosterHolders>::failure(query.error());
+    RosterHolders index;
     QSqlQuery& rows = query.value();
     while (rows.next()) {
         const QString key = rows.value(keyColumn).toString().trimmed();
@@ -45,7 +46,7 @@ Result<RosterIndex> RosterIndex::load(data::DataModule& module, const QString& t
     return index;
 }
 
-bool RosterIndex::heldByOther(const QString& field, const QString& value, const QString& key) const
+bool RosterHolders::heldByOther(const QString& field, const QString& value, const QString& key) const
 {
     const auto holders = m_holders.constFind(field);
     if (holders == m_holders.cend())
