@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/BlockCipher.h"
-#include "data/DataModule.h"
+#include "core/data/BlockCipher.h"
+#include "core/data/DataModule.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/LargeAllocations.h"
+#include "core/common/LargeAllocations.h"
 
 #include <QGuiApplication>
 

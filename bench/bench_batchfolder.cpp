@@ -4,11 +4,11 @@
 //
 //   bench_batchfolder [files]
 #include "SheetApplication.h"
-#include "forms/ShippedForms.h"
-#include "reading/pipeline/SheetReader.h"
-#include "reading/run/BatchRun.h"
+#include "core/forms/ShippedForms.h"
+#include "core/reading/pipeline/SheetReader.h"
+#include "core/reading/run/BatchRun.h"
+#include "core/templates/TemplateBuilder.h"
 #include "support/SheetSynth.h"
-#include "templates/TemplateBuilder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,11 +3,11 @@
 // transaction. Needs the test server (CORVELA_TEST_DB_SOCKET); a database of its own is created and
 // dropped.
 #include "BenchDatabase.h"
-#include "batch/BatchSchema.h"
-#include "batch/import/CardImportWriter.h"
-#include "batch/import/TextImport.h"
-#include "data/DataModule.h"
-#include "notify/RecordingNotifier.h"
+#include "core/batch/BatchSchema.h"
+#include "core/batch/import/CardImportWriter.h"
+#include "core/batch/import/TextImport.h"
+#include "core/data/DataModule.h"
+#include "core/notify/RecordingNotifier.h"
 
 #include <QElapsedTimer>
 #include <QFile>

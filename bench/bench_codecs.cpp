@@ -1,10 +1,10 @@
 // Packing and unpacking a memory table of about 1 MB, the size of a large rule sheet or template
 // package, through every stage of a stored blob. Prints the median and best of several runs.
 #include "Measure.h"
-#include "codecs/Lh5.h"
-#include "codecs/PackedBlob.h"
-#include "memtable/MemTableImage.h"
-#include "memtable/TablePacking.h"
+#include "core/codecs/Lh5.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/memtable/TablePacking.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,16 +4,16 @@
 // the eight result tables built and saved), with the peak memory. Needs the test server
 // (CORVELA_TEST_DB_SOCKET); a database of its own is created and dropped.
 #include "BenchDatabase.h"
-#include "batch/BatchSchema.h"
-#include "common/LargeAllocations.h"
-#include "correction/CorrectionRun.h"
-#include "correction/opening/BatchReading.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/MultiRowInsert.h"
-#include "notify/RecordingNotifier.h"
-#include "project/BookletTable.h"
-#include "project/ProjectNames.h"
+#include "core/batch/BatchSchema.h"
+#include "core/common/LargeAllocations.h"
+#include "core/correction/CorrectionRun.h"
+#include "core/correction/opening/BatchReading.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/MultiRowInsert.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/project/BookletTable.h"
+#include "core/project/ProjectNames.h"
 #include "support/CorrectionFixture.h"
 
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // image. Prints the median and best of 50 runs each.
 #include "Measure.h"
 #include "SheetApplication.h"
-#include "reading/image/ImageDecoder.h"
+#include "core/reading/image/ImageDecoder.h"
 
 #include <QBuffer>
 #include <QImage>

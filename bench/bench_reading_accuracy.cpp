@@ -7,10 +7,10 @@
 //
 // The seeds the tests use and the seeds kept out of them are reported apart.
 #include "SheetApplication.h"
-#include "forms/ShippedForms.h"
-#include "reading/pipeline/SheetReader.h"
+#include "core/forms/ShippedForms.h"
+#include "core/reading/pipeline/SheetReader.h"
+#include "core/templates/TemplateBuilder.h"
 #include "support/SheetSynth.h"
-#include "templates/TemplateBuilder.h"
 
 #include <QFile>
 #include <QHash>

@@ -3,11 +3,11 @@
 //
 //   bench_reading_throughput [sheets]
 #include "SheetApplication.h"
-#include "forms/ShippedForms.h"
-#include "reading/image/ImageDecoder.h"
-#include "reading/pipeline/SheetReader.h"
+#include "core/forms/ShippedForms.h"
+#include "core/reading/image/ImageDecoder.h"
+#include "core/reading/pipeline/SheetReader.h"
+#include "core/templates/TemplateBuilder.h"
 #include "support/SheetSynth.h"
-#include "templates/TemplateBuilder.h"
 
 #include <QElapsedTimer>
 

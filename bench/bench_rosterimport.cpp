@@ -2,14 +2,14 @@
 // classifying every row against the roster, and writing them all in one transaction. Needs the test
 // server (CORVELA_TEST_DB_SOCKET); a database of its own is created and dropped.
 #include "BenchDatabase.h"
-#include "data/DataModule.h"
-#include "memtable/MemTable.h"
-#include "notify/RecordingNotifier.h"
-#include "roster/RosterSchema.h"
-#include "roster/import/ImportPreview.h"
-#include "roster/import/RosterImportWriter.h"
-#include "spreadsheet/SpreadsheetReader.h"
-#include "spreadsheet/XlsxWriter.h"
+#include "core/data/DataModule.h"
+#include "core/memtable/MemTable.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/roster/RosterSchema.h"
+#include "core/roster/import/ImportPreview.h"
+#include "core/roster/import/RosterImportWriter.h"
+#include "core/spreadsheet/SpreadsheetReader.h"
+#include "core/spreadsheet/XlsxWriter.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 // 1,000 personalised A4 answer sheets of the shipped 120-question form into one PDF: how long the
 // pages take to prepare and to write, and the peak memory of the whole print.
-#include "forms/ShippedForms.h"
-#include "notify/RecordingNotifier.h"
-#include "printing/SheetPrint.h"
-#include "report/LayoutJson.h"
-#include "report/ReportExport.h"
-#include "report/ReportPreparer.h"
-#include "templates/TemplateBuilder.h"
+#include "core/forms/ShippedForms.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/printing/SheetPrint.h"
+#include "core/report/LayoutJson.h"
+#include "core/report/ReportExport.h"
+#include "core/report/ReportPreparer.h"
+#include "core/templates/TemplateBuilder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Reading a roster of 20,000 students with 12 columns, the size of a large school's import, from
 // .xlsx (written here by our own writer) and from .csv. Prints the median and best of several runs.
 #include "Measure.h"
-#include "memtable/MemTable.h"
-#include "spreadsheet/SpreadsheetReader.h"
-#include "spreadsheet/XlsxWriter.h"
+#include "core/memtable/MemTable.h"
+#include "core/spreadsheet/SpreadsheetReader.h"
+#include "core/spreadsheet/XlsxWriter.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The operator's batch filter is typed text: any text must parse or fail cleanly, and whatever
 // parses must leave no value in the SQL text, only one placeholder per bound value.
-#include "batch/filter/BatchFilter.h"
+#include "core/batch/filter/BatchFilter.h"
 
 #include <cstddef>
 #include <cstdint>

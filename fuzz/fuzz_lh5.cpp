@@ -1,4 +1,4 @@
-#include "codecs/Lh5.h"
+#include "core/codecs/Lh5.h"
 
 #include <QtEndian>
 

@@ -1,5 +1,5 @@
-#include "codecs/EmbeddedFile.h"
-#include "codecs/Lzrw1.h"
+#include "core/codecs/EmbeddedFile.h"
+#include "core/codecs/Lzrw1.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Table images and rights images come out of stored blobs: any bytes must load or fail cleanly,
 // and whatever loads must write back to the same bytes.
-#include "memtable/MemTableImage.h"
-#include "users/RightsImage.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/users/RightsImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Packed blobs arrive from database fields: any bytes must unpack to a value or a clean error.
-#include "codecs/PackedBlob.h"
-#include "memtable/TablePacking.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/memtable/TablePacking.h"
 
 #include <cstddef>
 #include <cstdint>

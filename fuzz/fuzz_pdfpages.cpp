@@ -1,7 +1,7 @@
 // PDF files of scanned sheets come from any scanner or phone: any bytes must open and render page
 // by page as bounded images, or fail cleanly.
-#include "reading/image/ImageDecoder.h"
-#include "reading/queue/PdfPageSource.h"
+#include "core/reading/image/ImageDecoder.h"
+#include "core/reading/queue/PdfPageSource.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Project set-up documents come from other systems: any bytes must be refused with a message or
 // read into a document that keeps the limits every later step relies on.
-#include "exchange/ProjectDocument.h"
+#include "core/exchange/ProjectDocument.h"
 
 #include <QJsonDocument>
 #include <QSet>

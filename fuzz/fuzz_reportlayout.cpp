@@ -1,6 +1,6 @@
 // Layouts come from the shared template store: any bytes must parse or fail cleanly, and a layout
 // that parses must write back to one that parses to the same text again.
-#include "report/LayoutJson.h"
+#include "core/report/LayoutJson.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Sheet images come from scanners, phones and shared folders, and QR codes from any paper: any
 // bytes must decode to an image or fail cleanly, and any text in a code must identify a sheet or
 // hold it, never crash. The first byte picks the decoder or the payload parser.
-#include "reading/identify/NumberDecision.h"
-#include "reading/identify/QrPayload.h"
-#include "reading/image/ImageDecoder.h"
+#include "core/reading/identify/NumberDecision.h"
+#include "core/reading/identify/QrPayload.h"
+#include "core/reading/image/ImageDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Rosters arrive as spreadsheets from any school's computer: any bytes, as an .xlsx, an .xls or a
 // delimited text, must read into a sheet within the limits or fail cleanly. The first byte picks the
 // reader; the others are the file.
-#include "spreadsheet/DelimitedReader.h"
-#include "spreadsheet/SheetLimits.h"
-#include "spreadsheet/XlsReader.h"
-#include "spreadsheet/XlsxReader.h"
+#include "core/spreadsheet/DelimitedReader.h"
+#include "core/spreadsheet/SheetLimits.h"
+#include "core/spreadsheet/XlsReader.h"
+#include "core/spreadsheet/XlsxReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // input: any template must open or be refused, and one that opens must read a sheet without
 // aborting or exhausting memory. The input changes figures of a real template (header sizes,
 // region rectangles, grain positions), seven bytes a change, before it is packed, opened and used.
-#include "forms/SheetLayout.h"
-#include "memtable/MemTableImage.h"
-#include "reading/pipeline/SheetReader.h"
-#include "templates/TemplateBuilder.h"
-#include "templates/TemplatePackage.h"
+#include "core/forms/SheetLayout.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/reading/pipeline/SheetReader.h"
+#include "core/templates/TemplateBuilder.h"
+#include "core/templates/TemplatePackage.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,8 +1,8 @@
 // The small text decoders: Base64, RC4 hexadecimal, zlib streams and time stamps.
-#include "codecs/Base64.h"
-#include "codecs/Rc4.h"
-#include "codecs/TimeStamp.h"
-#include "codecs/Zlib.h"
+#include "core/codecs/Base64.h"
+#include "core/codecs/Rc4.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/codecs/Zlib.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "common/LargeAllocations.h"
-#include "common/PrivateFiles.h"
-#include "config/Folders.h"
-#include "config/RootFolder.h"
-#include "config/Settings.h"
-#include "main/InputConventions.h"
-#include "main/MainWindow.h"
-#include "main/QtTranslations.h"
-#include "startup/SingleInstance.h"
+#include "core/common/LargeAllocations.h"
+#include "core/common/PrivateFiles.h"
+#include "core/config/Folders.h"
+#include "core/config/RootFolder.h"
+#include "core/config/Settings.h"
+#include "core/startup/SingleInstance.h"
+#include "gui/main/InputConventions.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>

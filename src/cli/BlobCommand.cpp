@@ -1,8 +1,8 @@
-#include "Commands.h"
-#include "TerminalNotifier.h"
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
-#include "memtable/TablePacking.h"
+#include "cli/Commands.h"
+#include "cli/TerminalNotifier.h"
+#include "core/config/KeyStore.h"
+#include "core/config/RootFolder.h"
+#include "core/memtable/TablePacking.h"
 
 #include <QFile>
 

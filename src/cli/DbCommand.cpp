@@ -1,8 +1,8 @@
-#include "Commands.h"
-#include "config/Folders.h"
-#include "config/RootFolder.h"
-#include "config/Settings.h"
-#include "local/LocalServer.h"
+#include "cli/Commands.h"
+#include "core/config/Folders.h"
+#include "core/config/RootFolder.h"
+#include "core/config/Settings.h"
+#include "core/local/LocalServer.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "Commands.h"
-#include "Installation.h"
-#include "config/Folders.h"
-#include "demo/DemoExam.h"
-#include "demo/DemoProject.h"
-#include "demo/DemoRoad.h"
+#include "cli/Commands.h"
+#include "cli/Installation.h"
+#include "core/config/Folders.h"
+#include "core/demo/DemoExam.h"
+#include "core/demo/DemoProject.h"
+#include "core/demo/DemoRoad.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "Commands.h"
-#include "common/SaveFile.h"
-#include "forms/ShippedForms.h"
-#include "templates/TemplateBuilder.h"
-#include "templates/TemplatePackage.h"
+#include "cli/Commands.h"
+#include "core/common/SaveFile.h"
+#include "core/forms/ShippedForms.h"
+#include "core/templates/TemplateBuilder.h"
+#include "core/templates/TemplatePackage.h"
 
 #include <QDir>
 

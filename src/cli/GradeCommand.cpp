@@ -1,7 +1,7 @@
-#include "Commands.h"
-#include "Installation.h"
-#include "correction/GradeProject.h"
-#include "notify/Notice.h"
+#include "cli/Commands.h"
+#include "cli/Installation.h"
+#include "core/correction/GradeProject.h"
+#include "core/notify/Notice.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "Installation.h"
+#include "cli/Installation.h"
 
-#include "config/Folders.h"
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
+#include "core/config/Folders.h"
+#include "core/config/KeyStore.h"
+#include "core/config/RootFolder.h"
 
 namespace corvela::cli {
 

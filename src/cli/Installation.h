@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TerminalNotifier.h"
-#include "common/Result.h"
-#include "config/Settings.h"
-#include "context/InstallationContext.h"
-#include "startup/StartSequence.h"
+#include "cli/TerminalNotifier.h"
+#include "core/common/Result.h"
+#include "core/config/Settings.h"
+#include "core/context/InstallationContext.h"
+#include "core/startup/StartSequence.h"
 
 #include <QByteArray>
 #include <QString>

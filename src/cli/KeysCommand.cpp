@@ -1,6 +1,6 @@
-#include "Commands.h"
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
+#include "cli/Commands.h"
+#include "core/config/KeyStore.h"
+#include "core/config/RootFolder.h"
 
 #include <QDir>
 #include <QFile>

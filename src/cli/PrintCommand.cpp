@@ -1,8 +1,8 @@
-#include "Commands.h"
-#include "Installation.h"
-#include "printing/SheetPdf.h"
-#include "printing/SheetPrint.h"
-#include "templates/TemplateStore.h"
+#include "cli/Commands.h"
+#include "cli/Installation.h"
+#include "core/printing/SheetPdf.h"
+#include "core/printing/SheetPrint.h"
+#include "core/templates/TemplateStore.h"
 
 #include <cstdio>
 

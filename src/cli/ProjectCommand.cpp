@@ -1,7 +1,7 @@
-#include "Commands.h"
-#include "Installation.h"
-#include "common/InputFile.h"
-#include "exchange/ProjectJson.h"
+#include "cli/Commands.h"
+#include "cli/Installation.h"
+#include "core/common/InputFile.h"
+#include "core/exchange/ProjectJson.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,11 +1,11 @@
-#include "Commands.h"
-#include "config/Folders.h"
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
-#include "config/Settings.h"
-#include "local/LocalServer.h"
-#include "local/Provisioner.h"
-#include "local/SocketConnection.h"
+#include "cli/Commands.h"
+#include "core/config/Folders.h"
+#include "core/config/KeyStore.h"
+#include "core/config/RootFolder.h"
+#include "core/config/Settings.h"
+#include "core/local/LocalServer.h"
+#include "core/local/Provisioner.h"
+#include "core/local/SocketConnection.h"
 
 #include <QSqlDatabase>
 

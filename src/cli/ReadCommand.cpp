@@ -1,8 +1,8 @@
-#include "Commands.h"
-#include "config/Folders.h"
-#include "config/Settings.h"
-#include "reading/image/ImageDecoder.h"
-#include "reading/pipeline/ReadingJson.h"
+#include "cli/Commands.h"
+#include "core/config/Folders.h"
+#include "core/config/Settings.h"
+#include "core/reading/image/ImageDecoder.h"
+#include "core/reading/pipeline/ReadingJson.h"
 
 #include <QJsonDocument>
 

@@ -1,10 +1,10 @@
-#include "Commands.h"
-#include "Installation.h"
-#include "common/SaveFile.h"
-#include "config/Folders.h"
-#include "correction/ResultExport.h"
-#include "project/Catalogue.h"
-#include "spreadsheet/XlsxWriter.h"
+#include "cli/Commands.h"
+#include "cli/Installation.h"
+#include "core/common/SaveFile.h"
+#include "core/config/Folders.h"
+#include "core/correction/ResultExport.h"
+#include "core/project/Catalogue.h"
+#include "core/spreadsheet/XlsxWriter.h"
 
 #include <QSqlDatabase>
 

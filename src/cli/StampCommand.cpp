@@ -1,5 +1,5 @@
-#include "Commands.h"
-#include "codecs/TimeStamp.h"
+#include "cli/Commands.h"
+#include "core/codecs/TimeStamp.h"
 
 #include <QDateTime>
 

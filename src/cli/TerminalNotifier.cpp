@@ -1,4 +1,4 @@
-#include "TerminalNotifier.h"
+#include "cli/TerminalNotifier.h"
 
 #include <cstdio>
 

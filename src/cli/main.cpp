@@ -1,6 +1,6 @@
-#include "Commands.h"
-#include "common/LargeAllocations.h"
-#include "common/PrivateFiles.h"
+#include "cli/Commands.h"
+#include "core/common/LargeAllocations.h"
+#include "core/common/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "common/WinColour.h"
-#include "memtable/MemTable.h"
-#include "rules/AllocationCanvas.h"
-#include "rules/AllocationPaint.h"
-#include "rules/RuleFields.h"
+#include "core/common/WinColour.h"
+#include "core/memtable/MemTable.h"
+#include "core/rules/AllocationPaint.h"
+#include "core/rules/RuleFields.h"
+#include "gui/rules/AllocationCanvas.h"
 
 #include <QSignalSpy>
 #include <QTest>

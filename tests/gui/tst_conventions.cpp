@@ -1,6 +1,6 @@
-#include "main/FloatingPanels.h"
-#include "main/InputConventions.h"
-#include "startup/SingleInstance.h"
+#include "core/startup/SingleInstance.h"
+#include "gui/main/FloatingPanels.h"
+#include "gui/main/InputConventions.h"
 
 #include <QApplication>
 #include <QListWidget>

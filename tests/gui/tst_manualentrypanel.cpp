@@ -1,7 +1,7 @@
-#include "batch/AnswerTextPanel.h"
-#include "batch/ManualEntryPanel.h"
-#include "notify/Notice.h"
-#include "notify/RecordingNotifier.h"
+#include "core/notify/Notice.h"
+#include "core/notify/RecordingNotifier.h"
+#include "gui/batch/AnswerTextPanel.h"
+#include "gui/batch/ManualEntryPanel.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "notify/NoticeColours.h"
-#include "notify/Tone.h"
-#include "notify/WidgetNotifier.h"
+#include "gui/notify/NoticeColours.h"
+#include "gui/notify/Tone.h"
+#include "gui/notify/WidgetNotifier.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "notify/RecordingNotifier.h"
-#include "reading/diagnostics/CornerPanel.h"
-#include "reading/diagnostics/QrTestWindow.h"
-#include "reading/diagnostics/TemplatePanel.h"
+#include "core/notify/RecordingNotifier.h"
+#include "gui/reading/diagnostics/CornerPanel.h"
+#include "gui/reading/diagnostics/QrTestWindow.h"
+#include "gui/reading/diagnostics/TemplatePanel.h"
 #include "support/SheetSynth.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "config/Settings.h"
-#include "notify/Notice.h"
-#include "notify/RecordingNotifier.h"
-#include "reading/tools/ChecksPanel.h"
-#include "reading/tools/ToolsPanel.h"
-#include "reading/tools/ValueButton.h"
+#include "core/config/Settings.h"
+#include "core/notify/Notice.h"
+#include "core/notify/RecordingNotifier.h"
+#include "gui/reading/tools/ChecksPanel.h"
+#include "gui/reading/tools/ToolsPanel.h"
+#include "gui/reading/tools/ValueButton.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
-#include "common/WinColour.h"
-#include "memtable/MemTable.h"
-#include "notify/Notice.h"
-#include "rules/ItemPainter.h"
-#include "rules/RuleFields.h"
-#include "rules/RuleGridDelegate.h"
-#include "rules/RuleGridModel.h"
+#include "core/common/WinColour.h"
+#include "core/memtable/MemTable.h"
+#include "core/notify/Notice.h"
+#include "core/rules/RuleFields.h"
+#include "gui/rules/ItemPainter.h"
+#include "gui/rules/RuleGridDelegate.h"
+#include "gui/rules/RuleGridModel.h"
 
 #include <QLineEdit>
 #include <QPushButton>

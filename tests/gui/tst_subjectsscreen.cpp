@@ -1,14 +1,14 @@
-#include "config/KeyStore.h"
-#include "data/DataModule.h"
-#include "notify/RecordingNotifier.h"
-#include "subjects/SubjectArchive.h"
-#include "subjects/SubjectCatalogue.h"
-#include "subjects/SubjectsScreen.h"
+#include "core/config/KeyStore.h"
+#include "core/data/DataModule.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/subjects/SubjectArchive.h"
+#include "core/subjects/SubjectCatalogue.h"
+#include "gui/subjects/SubjectsScreen.h"
+#include "gui/widgets/ColourChooser.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
-#include "widgets/ColourChooser.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "correction/CorrectionInput.h"
-#include "correction/ResultTables.h"
+#include "core/correction/CorrectionInput.h"
+#include "core/correction/ResultTables.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "local/Provisioner.h"
-#include "notify/RecordingNotifier.h"
+#include "core/common/Result.h"
+#include "core/local/Provisioner.h"
+#include "core/notify/RecordingNotifier.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlDatabase>

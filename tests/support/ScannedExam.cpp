@@ -1,13 +1,13 @@
 #include "support/ScannedExam.h"
 
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
-#include "config/Settings.h"
-#include "context/InstallationContext.h"
-#include "demo/DemoProject.h"
-#include "demo/DemoScans.h"
-#include "notify/RecordingNotifier.h"
-#include "startup/StartSequence.h"
+#include "core/config/KeyStore.h"
+#include "core/config/RootFolder.h"
+#include "core/config/Settings.h"
+#include "core/context/InstallationContext.h"
+#include "core/demo/DemoProject.h"
+#include "core/demo/DemoScans.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/startup/StartSequence.h"
 #include "support/DatabaseTestCase.h"
 
 #include <QDir>

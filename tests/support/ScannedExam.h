@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "demo/DemoExam.h"
+#include "core/common/Result.h"
+#include "core/demo/DemoExam.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #include "SheetSynth.h"
 
-#include "forms/FormGeometry.h"
-#include "forms/SheetLayout.h"
-#include "notify/RecordingNotifier.h"
-#include "printing/SheetPrint.h"
-#include "report/LayoutJson.h"
-#include "report/PageRenderer.h"
-#include "report/ReportPreparer.h"
-#include "templates/TemplateBuilder.h"
+#include "core/forms/FormGeometry.h"
+#include "core/forms/SheetLayout.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/printing/SheetPrint.h"
+#include "core/report/LayoutJson.h"
+#include "core/report/PageRenderer.h"
+#include "core/report/ReportPreparer.h"
+#include "core/templates/TemplateBuilder.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/Result.h"
-#include "demo/MarkPainter.h"
-#include "demo/SheetDegrade.h"
-#include "forms/ShippedForms.h"
-#include "reading/pipeline/ReadingSettings.h"
-#include "templates/ReadingTemplate.h"
+#include "core/common/Result.h"
+#include "core/demo/MarkPainter.h"
+#include "core/demo/SheetDegrade.h"
+#include "core/forms/ShippedForms.h"
+#include "core/reading/pipeline/ReadingSettings.h"
+#include "core/templates/ReadingTemplate.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "support/SmallProject.h"
 
-#include "roster/RosterSchema.h"
+#include "core/roster/RosterSchema.h"
 #include "support/DatabaseTestCase.h"
 
 #include <QSqlError>

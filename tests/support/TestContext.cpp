@@ -1,6 +1,6 @@
 #include "support/TestContext.h"
 
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "context/InstallationContext.h"
+#include "core/context/InstallationContext.h"
 
 #include <QByteArray>
 #include <QString>

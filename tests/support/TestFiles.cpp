@@ -1,6 +1,6 @@
 #include "support/TestFiles.h"
 
-#include "config/KeyStore.h"
+#include "core/config/KeyStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "support/TestInstallation.h"
 
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
-#include "config/Settings.h"
+#include "core/config/KeyStore.h"
+#include "core/config/RootFolder.h"
+#include "core/config/Settings.h"
 #include "support/TestFiles.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "local/Provisioner.h"
+#include "core/common/Result.h"
+#include "core/local/Provisioner.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "batch/BatchLayout.h"
+#include "core/batch/BatchLayout.h"
 
-#include "project/ProjectNames.h"
+#include "core/project/ProjectNames.h"
 
 namespace corvela::batch {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "project/CatalogueBatchCheck.h"
+#include "core/common/Result.h"
+#include "core/project/CatalogueBatchCheck.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "batch/BatchLink.h"
+#include "core/batch/BatchLink.h"
 
-#include "data/BoundStatement.h"
-#include "data/DataModule.h"
-#include "data/Role.h"
+#include "core/data/BoundStatement.h"
+#include "core/data/DataModule.h"
+#include "core/data/Role.h"
 
 #include <QSqlError>
 

@@ -1,6 +1,6 @@
-#include "batch/BatchSchema.h"
+#include "core/batch/BatchSchema.h"
 
-#include "project/ProjectNames.h"
+#include "core/project/ProjectNames.h"
 
 namespace corvela::batch {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchLayout.h"
+#include "core/batch/BatchLayout.h"
 
 #include <QString>
 

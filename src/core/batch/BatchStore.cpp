@@ -1,14 +1,14 @@
-#include "batch/BatchStore.h"
+#include "core/batch/BatchStore.h"
 
-#include "batch/BatchSchema.h"
-#include "batch/CardMaps.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/TableColumns.h"
-#include "data/TableIndex.h"
-#include "notify/Notifier.h"
-#include "project/CatalogueBatchCheck.h"
-#include "project/ProjectNames.h"
+#include "core/batch/BatchSchema.h"
+#include "core/batch/CardMaps.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/TableColumns.h"
+#include "core/data/TableIndex.h"
+#include "core/notify/Notifier.h"
+#include "core/project/CatalogueBatchCheck.h"
+#include "core/project/ProjectNames.h"
 
 namespace corvela::batch {
 

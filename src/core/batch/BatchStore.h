@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/BatchLayout.h"
-#include "common/Result.h"
-#include "context/InstallationContext.h"
+#include "core/batch/BatchLayout.h"
+#include "core/common/Result.h"
+#include "core/context/InstallationContext.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "batch/CardMaps.h"
+#include "core/batch/CardMaps.h"
 
 namespace corvela::batch {
 

@@ -1,8 +1,8 @@
-#include "batch/CardWriter.h"
+#include "core/batch/CardWriter.h"
 
-#include "batch/CardMaps.h"
-#include "data/DataTransaction.h"
-#include "project/ProjectNames.h"
+#include "core/batch/CardMaps.h"
+#include "core/data/DataTransaction.h"
+#include "core/project/ProjectNames.h"
 
 namespace corvela::batch {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "batch/BatchLayout.h"
-#include "batch/BatchLink.h"
-#include "codecs/TimeStamp.h"
-#include "common/Result.h"
+#include "core/batch/BatchLayout.h"
+#include "core/batch/BatchLink.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/common/Result.h"
 
 #include <QChar>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "batch/ProjectBatch.h"
+#include "core/batch/ProjectBatch.h"
 
-#include "project/ProjectContext.h"
-#include "project/SheetSet.h"
+#include "core/project/ProjectContext.h"
+#include "core/project/SheetSet.h"
 
 namespace corvela::batch {
 

@@ -1,4 +1,4 @@
-#include "codecs/AsciiFold.h"
+#include "core/codecs/AsciiFold.h"
 
 namespace corvela {
 

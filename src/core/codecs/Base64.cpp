@@ -1,4 +1,4 @@
-#include "codecs/Base64.h"
+#include "core/codecs/Base64.h"
 
 namespace corvela::base64 {
 

@@ -1,6 +1,6 @@
-#include "codecs/EmbeddedFile.h"
+#include "core/codecs/EmbeddedFile.h"
 
-#include "codecs/Lzrw1.h"
+#include "core/codecs/Lzrw1.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "codecs/EmbeddedFileHolder.h"
+#include "core/codecs/EmbeddedFileHolder.h"
 
-#include "codecs/EmbeddedFile.h"
+#include "core/codecs/EmbeddedFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "codecs/Lh5.h"
-#include "codecs/Lh5BitReader.h"
-#include "codecs/Lh5Format.h"
-#include "codecs/Lh5Huffman.h"
+#include "core/codecs/Lh5.h"
+#include "core/codecs/Lh5BitReader.h"
+#include "core/codecs/Lh5Format.h"
+#include "core/codecs/Lh5Huffman.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "codecs/Lh5.h"
-#include "codecs/Lh5BitWriter.h"
-#include "codecs/Lh5Format.h"
-#include "codecs/Lh5Huffman.h"
-#include "codecs/Lh5MatchFinder.h"
+#include "core/codecs/Lh5.h"
+#include "core/codecs/Lh5BitWriter.h"
+#include "core/codecs/Lh5Format.h"
+#include "core/codecs/Lh5Huffman.h"
+#include "core/codecs/Lh5MatchFinder.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "codecs/Lh5Huffman.h"
+#include "core/codecs/Lh5Huffman.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "codecs/Lh5BitReader.h"
-#include "codecs/Lh5Format.h"
+#include "core/codecs/Lh5BitReader.h"
+#include "core/codecs/Lh5Format.h"
 
 #include <array>
 #include <span>

@@ -1,6 +1,6 @@
-#include "codecs/Lh5MatchFinder.h"
+#include "core/codecs/Lh5MatchFinder.h"
 
-#include "codecs/Lh5Format.h"
+#include "core/codecs/Lh5Format.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "codecs/Lzrw1.h"
+#include "core/codecs/Lzrw1.h"
 
 #include <array>
 

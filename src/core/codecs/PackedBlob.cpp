@@ -1,8 +1,8 @@
-#include "codecs/PackedBlob.h"
+#include "core/codecs/PackedBlob.h"
 
-#include "codecs/Blowfish.h"
-#include "codecs/ByteReader.h"
-#include "codecs/Lh5.h"
+#include "core/codecs/Blowfish.h"
+#include "core/codecs/ByteReader.h"
+#include "core/codecs/Lh5.h"
 
 #include <QtEndian>
 

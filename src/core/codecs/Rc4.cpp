@@ -1,4 +1,4 @@
-#include "codecs/Rc4.h"
+#include "core/codecs/Rc4.h"
 
 #include <algorithm>
 #include <nettle/arcfour.h>

@@ -1,4 +1,4 @@
-#include "codecs/Zlib.h"
+#include "core/codecs/Zlib.h"
 
 #include <zlib.h>
 

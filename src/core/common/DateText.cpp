@@ -1,4 +1,4 @@
-#include "common/DateText.h"
+#include "core/common/DateText.h"
 
 namespace corvela {
 

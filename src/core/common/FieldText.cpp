@@ -1,4 +1,4 @@
-#include "common/FieldText.h"
+#include "core/common/FieldText.h"
 
 namespace corvela {
 

@@ -1,4 +1,4 @@
-#include "common/InputFile.h"
+#include "core/common/InputFile.h"
 
 #include <QFile>
 

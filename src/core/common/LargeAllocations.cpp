@@ -1,4 +1,4 @@
-#include "common/LargeAllocations.h"
+#include "core/common/LargeAllocations.h"
 
 #include <malloc.h>
 

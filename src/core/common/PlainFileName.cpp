@@ -1,4 +1,4 @@
-#include "common/PlainFileName.h"
+#include "core/common/PlainFileName.h"
 
 namespace corvela {
 

@@ -1,4 +1,4 @@
-#include "common/ThemeColour.h"
+#include "core/common/ThemeColour.h"
 
 #include <algorithm>
 

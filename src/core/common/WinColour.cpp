@@ -1,4 +1,4 @@
-#include "common/WinColour.h"
+#include "core/common/WinColour.h"
 
 namespace corvela::win_colour {
 

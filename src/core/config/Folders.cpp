@@ -1,6 +1,6 @@
-#include "config/Folders.h"
+#include "core/config/Folders.h"
 
-#include "config/RootFolder.h"
+#include "core/config/RootFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

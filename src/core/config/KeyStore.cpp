@@ -1,4 +1,4 @@
-#include "config/KeyStore.h"
+#include "core/config/KeyStore.h"
 
 #include <QFileInfo>
 #include <QSettings>

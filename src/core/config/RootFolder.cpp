@@ -1,4 +1,4 @@
-#include "config/RootFolder.h"
+#include "core/config/RootFolder.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
-#include "config/RootFolder.h"
+#include "core/config/RootFolder.h"
 
 #include <QHash>
 

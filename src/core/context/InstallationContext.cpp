@@ -1,6 +1,6 @@
-#include "context/InstallationContext.h"
+#include "core/context/InstallationContext.h"
 
-#include "config/KeyStore.h"
+#include "core/config/KeyStore.h"
 
 namespace corvela {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "context/LocalInstallation.h"
-#include "startup/StartSequence.h"
+#include "core/common/Result.h"
+#include "core/context/LocalInstallation.h"
+#include "core/startup/StartSequence.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "correction/CardGrader.h"
+#include "core/correction/CardGrader.h"
 
-#include "correction/AnswerMatch.h"
-#include "correction/ExactRound.h"
-#include "correction/ValueText.h"
-#include "correction/formula/FormulaEvaluator.h"
+#include "core/correction/AnswerMatch.h"
+#include "core/correction/ExactRound.h"
+#include "core/correction/ValueText.h"
+#include "core/correction/formula/FormulaEvaluator.h"
 
 namespace corvela::correction {
 

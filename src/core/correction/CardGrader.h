@@ -1,9 +1,9 @@
 #pragma once
 
-#include "correction/CorrectionInput.h"
-#include "correction/RulePlan.h"
-#include "correction/StudentRow.h"
-#include "project/BookletTable.h"
+#include "core/correction/CorrectionInput.h"
+#include "core/correction/RulePlan.h"
+#include "core/correction/StudentRow.h"
+#include "core/project/BookletTable.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "correction/CaseReading.h"
+#include "core/correction/CaseReading.h"
 
-#include "correction/ResultTables.h"
-#include "data/SqlNames.h"
-#include "memtable/MemTableImage.h"
+#include "core/correction/ResultTables.h"
+#include "core/data/SqlNames.h"
+#include "core/memtable/MemTableImage.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "memtable/MemTable.h"
-#include "notify/Notice.h"
-#include "rules/LevelInput.h"
+#include "core/memtable/MemTable.h"
+#include "core/notify/Notice.h"
+#include "core/rules/LevelInput.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "correction/CoordinatorData.h"
+#include "core/correction/CoordinatorData.h"
 
-#include "correction/AnswerMatch.h"
-#include "correction/ExactRound.h"
-#include "correction/TwoHalves.h"
-#include "memtable/MemTableImage.h"
+#include "core/correction/AnswerMatch.h"
+#include "core/correction/ExactRound.h"
+#include "core/correction/TwoHalves.h"
+#include "core/memtable/MemTableImage.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "correction/CorrectionInput.h"
-#include "correction/Divisions.h"
-#include "correction/ItemResponse.h"
-#include "correction/QuestionStatistics.h"
-#include "correction/RulePlan.h"
-#include "correction/StudentRow.h"
+#include "core/correction/CorrectionInput.h"
+#include "core/correction/Divisions.h"
+#include "core/correction/ItemResponse.h"
+#include "core/correction/QuestionStatistics.h"
+#include "core/correction/RulePlan.h"
+#include "core/correction/StudentRow.h"
 
 #include <QByteArray>
 #include <QHash>

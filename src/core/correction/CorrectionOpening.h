@@ -1,8 +1,8 @@
 #pragma once
 
-#include "context/InstallationContext.h"
-#include "correction/CorrectionInput.h"
-#include "correction/opening/Refusal.h"
+#include "core/context/InstallationContext.h"
+#include "core/correction/CorrectionInput.h"
+#include "core/correction/opening/Refusal.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "correction/CorrectionOptions.h"
+#include "core/correction/CorrectionOptions.h"
 
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
 namespace corvela::correction {
 

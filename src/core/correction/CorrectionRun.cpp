@@ -1,16 +1,16 @@
-#include "correction/CorrectionRun.h"
+#include "core/correction/CorrectionRun.h"
 
-#include "correction/CardGrader.h"
-#include "correction/CoordinatorData.h"
-#include "correction/Divisions.h"
-#include "correction/ItemResponse.h"
-#include "correction/QuestionStatistics.h"
-#include "correction/Ranking.h"
-#include "correction/ResultWriter.h"
-#include "correction/RulePlan.h"
-#include "correction/TwoHalves.h"
-#include "data/SqlNames.h"
-#include "rules/ResultColumnClash.h"
+#include "core/correction/CardGrader.h"
+#include "core/correction/CoordinatorData.h"
+#include "core/correction/Divisions.h"
+#include "core/correction/ItemResponse.h"
+#include "core/correction/QuestionStatistics.h"
+#include "core/correction/Ranking.h"
+#include "core/correction/ResultWriter.h"
+#include "core/correction/RulePlan.h"
+#include "core/correction/TwoHalves.h"
+#include "core/data/SqlNames.h"
+#include "core/rules/ResultColumnClash.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "correction/CorrectionInput.h"
-#include "correction/CorrectionOptions.h"
+#include "core/common/Result.h"
+#include "core/correction/CorrectionInput.h"
+#include "core/correction/CorrectionOptions.h"
 
 #include <QString>
 

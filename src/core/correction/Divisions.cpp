@@ -1,6 +1,6 @@
-#include "correction/Divisions.h"
+#include "core/correction/Divisions.h"
 
-#include "correction/ExactRound.h"
+#include "core/correction/ExactRound.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "correction/StudentRow.h"
+#include "core/correction/StudentRow.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "correction/GradeProject.h"
+#include "core/correction/GradeProject.h"
 
-#include "context/InstallationContext.h"
-#include "correction/CorrectionOpening.h"
-#include "correction/opening/CorrectionStamp.h"
-#include "project/OpenedProject.h"
-#include "rules/RuleStore.h"
+#include "core/context/InstallationContext.h"
+#include "core/correction/CorrectionOpening.h"
+#include "core/correction/opening/CorrectionStamp.h"
+#include "core/project/OpenedProject.h"
+#include "core/rules/RuleStore.h"
 
 namespace corvela::correction {
 

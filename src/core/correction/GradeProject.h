@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "correction/CorrectionRun.h"
+#include "core/common/Result.h"
+#include "core/correction/CorrectionRun.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "correction/ItemResponse.h"
+#include "core/correction/ItemResponse.h"
 
-#include "correction/ExactRound.h"
+#include "core/correction/ExactRound.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "correction/QuestionStatistics.h"
+#include "core/correction/QuestionStatistics.h"
 
-#include "correction/ExactRound.h"
+#include "core/correction/ExactRound.h"
 
 namespace corvela::correction {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "correction/CorrectionInput.h"
-#include "correction/StudentRow.h"
+#include "core/correction/CorrectionInput.h"
+#include "core/correction/StudentRow.h"
 
 #include <QHash>
 #include <QString>

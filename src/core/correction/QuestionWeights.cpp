@@ -1,11 +1,11 @@
-#include "correction/QuestionWeights.h"
+#include "core/correction/QuestionWeights.h"
 
-#include "correction/ItemResponse.h"
-#include "correction/QuestionStatistics.h"
-#include "correction/ResultTables.h"
-#include "data/SqlNames.h"
-#include "report/BuiltInLayouts.h"
-#include "report/ReportPreparer.h"
+#include "core/correction/ItemResponse.h"
+#include "core/correction/QuestionStatistics.h"
+#include "core/correction/ResultTables.h"
+#include "core/data/SqlNames.h"
+#include "core/report/BuiltInLayouts.h"
+#include "core/report/ReportPreparer.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/Result.h"
-#include "correction/CorrectionInput.h"
-#include "memtable/MemTable.h"
-#include "report/PreparedReport.h"
-#include "report/ReportLayout.h"
+#include "core/common/Result.h"
+#include "core/correction/CorrectionInput.h"
+#include "core/memtable/MemTable.h"
+#include "core/report/PreparedReport.h"
+#include "core/report/ReportLayout.h"
 
 #include <QList>
 #include <QSqlDatabase>

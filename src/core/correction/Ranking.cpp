@@ -1,6 +1,6 @@
-#include "correction/Ranking.h"
+#include "core/correction/Ranking.h"
 
-#include "correction/ExactRound.h"
+#include "core/correction/ExactRound.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "correction/CorrectionOptions.h"
-#include "correction/StudentRow.h"
+#include "core/correction/CorrectionOptions.h"
+#include "core/correction/StudentRow.h"
 
 #include <vector>
 

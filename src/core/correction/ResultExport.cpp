@@ -1,7 +1,7 @@
-#include "correction/ResultExport.h"
+#include "core/correction/ResultExport.h"
 
-#include "data/TableFile.h"
-#include "memtable/MemTableImage.h"
+#include "core/data/TableFile.h"
+#include "core/memtable/MemTableImage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

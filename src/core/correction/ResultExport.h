@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "correction/ResultTables.h"
-#include "memtable/MemTable.h"
+#include "core/common/Result.h"
+#include "core/correction/ResultTables.h"
+#include "core/memtable/MemTable.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -1,7 +1,7 @@
-#include "correction/ResultTables.h"
+#include "core/correction/ResultTables.h"
 
-#include "correction/ResultWriterSwitch.h"
-#include "data/SqlNames.h"
+#include "core/correction/ResultWriterSwitch.h"
+#include "core/data/SqlNames.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "correction/ResultWriter.h"
+#include "core/correction/ResultWriter.h"
 
-#include "correction/ResultWriterSwitch.h"
+#include "core/correction/ResultWriterSwitch.h"
 
 #include <thread>
 

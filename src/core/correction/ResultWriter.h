@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/Result.h"
-#include "correction/CoordinatorData.h"
-#include "correction/CorrectionInput.h"
-#include "correction/Divisions.h"
-#include "correction/QuestionStatistics.h"
-#include "correction/ResultTables.h"
-#include "correction/RulePlan.h"
-#include "correction/StudentRow.h"
+#include "core/common/Result.h"
+#include "core/correction/CoordinatorData.h"
+#include "core/correction/CorrectionInput.h"
+#include "core/correction/Divisions.h"
+#include "core/correction/QuestionStatistics.h"
+#include "core/correction/ResultTables.h"
+#include "core/correction/RulePlan.h"
+#include "core/correction/StudentRow.h"
 
 #include <vector>
 

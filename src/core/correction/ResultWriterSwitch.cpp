@@ -1,6 +1,6 @@
-#include "correction/ResultWriterSwitch.h"
+#include "core/correction/ResultWriterSwitch.h"
 
-#include "correction/ResultTables.h"
+#include "core/correction/ResultTables.h"
 
 #include <QFile>
 

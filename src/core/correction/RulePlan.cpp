@@ -1,6 +1,6 @@
-#include "correction/RulePlan.h"
+#include "core/correction/RulePlan.h"
 
-#include "rules/RuleSheet.h"
+#include "core/rules/RuleSheet.h"
 
 #include <algorithm>
 

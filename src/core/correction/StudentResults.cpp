@@ -1,7 +1,7 @@
-#include "correction/StudentResults.h"
+#include "core/correction/StudentResults.h"
 
-#include "correction/ResultExport.h"
-#include "correction/ResultTables.h"
+#include "core/correction/ResultExport.h"
+#include "core/correction/ResultTables.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "correction/ValueText.h"
+#include "core/correction/ValueText.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "correction/ValueText.h"
+#include "core/correction/ValueText.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "data/BlockCipher.h"
+#include "core/data/BlockCipher.h"
 
-#include "codecs/Rc4.h"
+#include "core/codecs/Rc4.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "data/BoundStatement.h"
+#include "core/data/BoundStatement.h"
 
 namespace corvela::data {
 

@@ -1,6 +1,6 @@
-#include "data/ConnectProbe.h"
+#include "core/data/ConnectProbe.h"
 
-#include "data/DriverSetup.h"
+#include "core/data/DriverSetup.h"
 
 #include <QSqlDatabase>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/ConnectionParams.h"
-#include "data/ConnectionSettings.h"
+#include "core/data/ConnectionParams.h"
+#include "core/data/ConnectionSettings.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "data/ConnectionParams.h"
+#include "core/data/ConnectionParams.h"
 
-#include "data/BlockCipher.h"
+#include "core/data/BlockCipher.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "data/ConnectionSettings.h"
+#include "core/data/ConnectionSettings.h"
 
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
 namespace corvela::data {
 

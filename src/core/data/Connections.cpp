@@ -1,11 +1,11 @@
-#include "data/Connections.h"
+#include "core/data/Connections.h"
 
-#include "data/BoundStatement.h"
-#include "data/ConnectProbe.h"
-#include "data/DataTransaction.h"
-#include "data/DriverSetup.h"
-#include "data/LostLink.h"
-#include "notify/Notifier.h"
+#include "core/data/BoundStatement.h"
+#include "core/data/ConnectProbe.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/DriverSetup.h"
+#include "core/data/LostLink.h"
+#include "core/notify/Notifier.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/Result.h"
-#include "data/BlockCipher.h"
-#include "data/ConnectionParams.h"
-#include "data/ConnectionSettings.h"
-#include "data/Role.h"
+#include "core/common/Result.h"
+#include "core/data/BlockCipher.h"
+#include "core/data/ConnectionParams.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/Role.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

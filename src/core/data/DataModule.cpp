@@ -1,9 +1,9 @@
-#include "data/DataModule.h"
+#include "core/data/DataModule.h"
 
-#include "codecs/PackedBlob.h"
-#include "data/Dialect.h"
-#include "data/SqlNames.h"
-#include "notify/Notifier.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/data/Dialect.h"
+#include "core/data/SqlNames.h"
+#include "core/notify/Notifier.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "data/Connections.h"
-#include "data/ParameterBlocks.h"
+#include "core/common/Result.h"
+#include "core/data/Connections.h"
+#include "core/data/ParameterBlocks.h"
 
 #include <QByteArrayView>
 #include <QString>

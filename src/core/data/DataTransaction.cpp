@@ -1,4 +1,4 @@
-#include "data/DataTransaction.h"
+#include "core/data/DataTransaction.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Role.h"
+#include "core/data/Role.h"
 
 #include <QSqlDatabase>
 

@@ -1,7 +1,7 @@
-#include "data/Dialect.h"
+#include "core/data/Dialect.h"
 
-#include "data/MySqlDialect.h"
-#include "data/SqlServerDialect.h"
+#include "core/data/MySqlDialect.h"
+#include "core/data/SqlServerDialect.h"
 
 namespace corvela::data {
 

@@ -1,4 +1,4 @@
-#include "data/DriverSetup.h"
+#include "core/data/DriverSetup.h"
 
 #include <QSqlDatabase>
 

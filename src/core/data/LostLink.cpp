@@ -1,4 +1,4 @@
-#include "data/LostLink.h"
+#include "core/data/LostLink.h"
 
 #include <QList>
 #include <QSqlError>

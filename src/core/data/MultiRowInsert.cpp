@@ -1,6 +1,6 @@
-#include "data/MultiRowInsert.h"
+#include "core/data/MultiRowInsert.h"
 
-#include "data/DataModule.h"
+#include "core/data/DataModule.h"
 
 namespace corvela::data {
 

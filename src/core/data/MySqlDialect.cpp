@@ -1,4 +1,4 @@
-#include "data/MySqlDialect.h"
+#include "core/data/MySqlDialect.h"
 
 #include <QSqlQuery>
 

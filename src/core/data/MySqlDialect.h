@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Dialect.h"
+#include "core/data/Dialect.h"
 
 namespace corvela::data {
 

@@ -1,6 +1,6 @@
-#include "data/ParameterBlocks.h"
+#include "core/data/ParameterBlocks.h"
 
-#include "codecs/PackedBlob.h"
+#include "core/codecs/PackedBlob.h"
 
 namespace corvela::data {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "data/BlockCipher.h"
+#include "core/common/Result.h"
+#include "core/data/BlockCipher.h"
 
 #include <QByteArrayView>
 #include <QString>

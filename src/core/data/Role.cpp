@@ -1,4 +1,4 @@
-#include "data/Role.h"
+#include "core/data/Role.h"
 
 namespace corvela::data {
 

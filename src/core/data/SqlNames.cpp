@@ -1,4 +1,4 @@
-#include "data/SqlNames.h"
+#include "core/data/SqlNames.h"
 
 #include <algorithm>
 

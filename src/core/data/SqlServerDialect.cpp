@@ -1,4 +1,4 @@
-#include "data/SqlServerDialect.h"
+#include "core/data/SqlServerDialect.h"
 
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
-#include "data/TableArchive.h"
+#include "core/data/TableArchive.h"
 
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/MultiRowInsert.h"
-#include "data/TableFile.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/MultiRowInsert.h"
+#include "core/data/TableFile.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "data/TableColumns.h"
+#include "core/data/TableColumns.h"
 
-#include "data/DataModule.h"
+#include "core/data/DataModule.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "data/TableFile.h"
+#include "core/data/TableFile.h"
 
-#include "memtable/MemTableImage.h"
+#include "core/memtable/MemTableImage.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "data/TableIndex.h"
+#include "core/data/TableIndex.h"
 
-#include "data/DataModule.h"
+#include "core/data/DataModule.h"
 
 namespace corvela::data {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "data/Role.h"
+#include "core/common/Result.h"
+#include "core/data/Role.h"
 
 #include <QString>
 

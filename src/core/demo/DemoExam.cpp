@@ -1,6 +1,6 @@
-#include "demo/DemoExam.h"
+#include "core/demo/DemoExam.h"
 
-#include "demo/Dice.h"
+#include "core/demo/Dice.h"
 
 #include <QJsonArray>
 

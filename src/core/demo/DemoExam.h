@@ -1,6 +1,6 @@
 #pragma once
 
-#include "demo/SheetDegrade.h"
+#include "core/demo/SheetDegrade.h"
 
 #include <QChar>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "demo/DemoServices.h"
-#include "subjects/SubjectRow.h"
+#include "core/common/Result.h"
+#include "core/demo/DemoServices.h"
+#include "core/subjects/SubjectRow.h"
 
 #include <QString>
 

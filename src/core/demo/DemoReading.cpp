@@ -1,14 +1,14 @@
-#include "demo/DemoReading.h"
+#include "core/demo/DemoReading.h"
 
-#include "batch/BatchStore.h"
-#include "batch/ProjectBatch.h"
-#include "project/OpenedProject.h"
-#include "project/ProjectNames.h"
-#include "reading/queue/ImageList.h"
-#include "reading/review/AnswerTyping.h"
-#include "reading/review/QuestionReview.h"
-#include "reading/session/ReadingSession.h"
-#include "roster/RosterOpening.h"
+#include "core/batch/BatchStore.h"
+#include "core/batch/ProjectBatch.h"
+#include "core/project/OpenedProject.h"
+#include "core/project/ProjectNames.h"
+#include "core/reading/queue/ImageList.h"
+#include "core/reading/review/AnswerTyping.h"
+#include "core/reading/review/QuestionReview.h"
+#include "core/reading/session/ReadingSession.h"
+#include "core/roster/RosterOpening.h"
 
 #include <QDir>
 

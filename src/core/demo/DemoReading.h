@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "demo/DemoServices.h"
-#include "reading/run/BatchRun.h"
+#include "core/common/Result.h"
+#include "core/demo/DemoServices.h"
+#include "core/reading/run/BatchRun.h"
 
 #include <QChar>
 #include <QList>

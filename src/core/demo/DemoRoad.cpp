@@ -1,15 +1,15 @@
-#include "demo/DemoRoad.h"
+#include "core/demo/DemoRoad.h"
 
-#include "correction/ExactRound.h"
-#include "correction/GradeProject.h"
-#include "correction/ResultExport.h"
-#include "correction/ResultTables.h"
-#include "correction/ValueText.h"
-#include "data/TableFile.h"
-#include "demo/DemoExam.h"
-#include "demo/DemoProject.h"
-#include "demo/DemoScans.h"
-#include "spreadsheet/XlsxWriter.h"
+#include "core/correction/ExactRound.h"
+#include "core/correction/GradeProject.h"
+#include "core/correction/ResultExport.h"
+#include "core/correction/ResultTables.h"
+#include "core/correction/ValueText.h"
+#include "core/data/TableFile.h"
+#include "core/demo/DemoExam.h"
+#include "core/demo/DemoProject.h"
+#include "core/demo/DemoScans.h"
+#include "core/spreadsheet/XlsxWriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "demo/DemoReading.h"
-#include "demo/DemoServices.h"
+#include "core/common/Result.h"
+#include "core/demo/DemoReading.h"
+#include "core/demo/DemoServices.h"
 
 #include <QList>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "demo/DemoScans.h"
+#include "core/demo/DemoScans.h"
 
-#include "demo/DemoExam.h"
-#include "demo/MarkPainter.h"
-#include "demo/SheetDegrade.h"
-#include "forms/SheetLayout.h"
-#include "forms/ShippedForms.h"
-#include "printing/SheetPdf.h"
-#include "reading/queue/PdfPageSource.h"
-#include "templates/TemplateStore.h"
+#include "core/demo/DemoExam.h"
+#include "core/demo/MarkPainter.h"
+#include "core/demo/SheetDegrade.h"
+#include "core/forms/SheetLayout.h"
+#include "core/forms/ShippedForms.h"
+#include "core/printing/SheetPdf.h"
+#include "core/reading/queue/PdfPageSource.h"
+#include "core/templates/TemplateStore.h"
 
 #include <QDir>
 #include <QFile>

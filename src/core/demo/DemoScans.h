@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "demo/DemoServices.h"
+#include "core/common/Result.h"
+#include "core/demo/DemoServices.h"
 
 #include <QString>
 #include <QStringList>

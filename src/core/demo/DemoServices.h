@@ -1,7 +1,7 @@
 #pragma once
 
 // The demo works in the connected installation as the program has it after "conectar".
-#include "context/InstallationContext.h"
+#include "core/context/InstallationContext.h"
 
 #include <functional>
 

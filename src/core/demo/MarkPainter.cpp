@@ -1,6 +1,6 @@
-#include "demo/MarkPainter.h"
+#include "core/demo/MarkPainter.h"
 
-#include "forms/SheetLayout.h"
+#include "core/forms/SheetLayout.h"
 
 #include <QPainter>
 

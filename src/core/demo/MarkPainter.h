@@ -1,6 +1,6 @@
 #pragma once
 
-#include "demo/Dice.h"
+#include "core/demo/Dice.h"
 
 #include <QChar>
 #include <QPointF>

@@ -1,7 +1,7 @@
-#include "demo/SheetDegrade.h"
+#include "core/demo/SheetDegrade.h"
 
-#include "demo/Dice.h"
-#include "reading/image/CvImage.h"
+#include "core/demo/Dice.h"
+#include "core/reading/image/CvImage.h"
 
 #include <QBuffer>
 #include <QTransform>

@@ -1,9 +1,9 @@
-#include "exchange/DocumentRules.h"
+#include "core/exchange/DocumentRules.h"
 
-#include "project/ProjectNames.h"
-#include "rules/ResultColumnClash.h"
-#include "rules/RuleFields.h"
-#include "rules/RuleSheet.h"
+#include "core/project/ProjectNames.h"
+#include "core/rules/ResultColumnClash.h"
+#include "core/rules/RuleFields.h"
+#include "core/rules/RuleSheet.h"
 
 #include <QHash>
 #include <QSet>

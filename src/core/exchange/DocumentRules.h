@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exchange/JsonFields.h"
-#include "memtable/MemTable.h"
+#include "core/exchange/JsonFields.h"
+#include "core/memtable/MemTable.h"
 
 #include <QJsonArray>
 #include <QList>

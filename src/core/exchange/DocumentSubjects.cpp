@@ -1,7 +1,7 @@
-#include "exchange/DocumentSubjects.h"
+#include "core/exchange/DocumentSubjects.h"
 
-#include "exchange/JsonFields.h"
-#include "subjects/SubjectCatalogue.h"
+#include "core/exchange/JsonFields.h"
+#include "core/subjects/SubjectCatalogue.h"
 
 #include <QHash>
 

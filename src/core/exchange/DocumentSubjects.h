@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "exchange/ProjectDocument.h"
+#include "core/common/Result.h"
+#include "core/exchange/ProjectDocument.h"
 
 #include <QStringList>
 

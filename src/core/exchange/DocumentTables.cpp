@@ -1,10 +1,10 @@
-#include "exchange/DocumentTables.h"
+#include "core/exchange/DocumentTables.h"
 
-#include "batch/CardMaps.h"
-#include "codecs/TimeStamp.h"
-#include "data/DataModule.h"
-#include "data/MultiRowInsert.h"
-#include "project/ProjectNames.h"
+#include "core/batch/CardMaps.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/data/DataModule.h"
+#include "core/data/MultiRowInsert.h"
+#include "core/project/ProjectNames.h"
 
 #include <QHash>
 #include <QSet>

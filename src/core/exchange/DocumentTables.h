@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/BatchLayout.h"
-#include "common/Result.h"
-#include "exchange/ProjectDocument.h"
+#include "core/batch/BatchLayout.h"
+#include "core/common/Result.h"
+#include "core/exchange/ProjectDocument.h"
 
 namespace corvela::data {
 class DataModule;

@@ -1,4 +1,4 @@
-#include "exchange/JsonFields.h"
+#include "core/exchange/JsonFields.h"
 
 #include <cmath>
 

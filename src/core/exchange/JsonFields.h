@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/FieldText.h"
+#include "core/common/FieldText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

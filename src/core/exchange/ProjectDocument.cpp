@@ -1,16 +1,16 @@
-#include "exchange/ProjectDocument.h"
+#include "core/exchange/ProjectDocument.h"
 
-#include "batch/CardMaps.h"
-#include "common/FieldText.h"
-#include "exchange/DocumentRules.h"
-#include "exchange/JsonFields.h"
-#include "project/BookletTable.h"
-#include "project/KeyGrid.h"
-#include "project/ProjectNames.h"
-#include "project/SheetTable.h"
-#include "rules/BasicRule.h"
-#include "subjects/SubjectCodes.h"
-#include "subjects/SubjectForm.h"
+#include "core/batch/CardMaps.h"
+#include "core/common/FieldText.h"
+#include "core/exchange/DocumentRules.h"
+#include "core/exchange/JsonFields.h"
+#include "core/project/BookletTable.h"
+#include "core/project/KeyGrid.h"
+#include "core/project/ProjectNames.h"
+#include "core/project/SheetTable.h"
+#include "core/rules/BasicRule.h"
+#include "core/subjects/SubjectCodes.h"
+#include "core/subjects/SubjectForm.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "memtable/MemTable.h"
-#include "project/ProjectForm.h"
+#include "core/common/Result.h"
+#include "core/memtable/MemTable.h"
+#include "core/project/ProjectForm.h"
 
 #include <QJsonObject>
 #include <QList>

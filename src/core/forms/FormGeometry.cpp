@@ -1,4 +1,4 @@
-#include "forms/FormGeometry.h"
+#include "core/forms/FormGeometry.h"
 
 namespace corvela::forms {
 

@@ -1,7 +1,7 @@
-#include "forms/FormLayout.h"
+#include "core/forms/FormLayout.h"
 
-#include "report/LayoutJson.h"
-#include "report/ReportLayout.h"
+#include "core/report/LayoutJson.h"
+#include "core/report/ReportLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "forms/SheetLayout.h"
+#include "core/common/Result.h"
+#include "core/forms/SheetLayout.h"
 
 #include <QByteArray>
 #include <QString>

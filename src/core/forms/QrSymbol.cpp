@@ -1,4 +1,4 @@
-#include "forms/QrSymbol.h"
+#include "core/forms/QrSymbol.h"
 
 #include <cstring>
 #include <memory>

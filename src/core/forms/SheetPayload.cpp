@@ -1,4 +1,4 @@
-#include "forms/SheetPayload.h"
+#include "core/forms/SheetPayload.h"
 
 namespace corvela::forms {
 

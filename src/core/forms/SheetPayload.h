@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/FormGeometry.h"
+#include "core/forms/FormGeometry.h"
 
 #include <QString>
 

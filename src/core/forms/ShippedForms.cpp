@@ -1,6 +1,6 @@
-#include "forms/ShippedForms.h"
+#include "core/forms/ShippedForms.h"
 
-#include "report/LayoutJson.h"
+#include "core/report/LayoutJson.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "forms/FormGeometry.h"
+#include "core/common/Result.h"
+#include "core/forms/FormGeometry.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,14 +1,14 @@
-#include "local/FormProvisioning.h"
+#include "core/local/FormProvisioning.h"
 
-#include "codecs/PackedBlob.h"
-#include "config/Settings.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "forms/ShippedForms.h"
-#include "notify/RecordingNotifier.h"
-#include "templates/TemplateBuilder.h"
-#include "templates/TemplatePackage.h"
-#include "templates/TemplateStore.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/config/Settings.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/forms/ShippedForms.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/templates/TemplateBuilder.h"
+#include "core/templates/TemplatePackage.h"
+#include "core/templates/TemplateStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "config/KeyStore.h"
+#include "core/common/Result.h"
+#include "core/config/KeyStore.h"
 
 #include <QByteArrayView>
 #include <QString>

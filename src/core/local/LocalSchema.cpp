@@ -1,4 +1,4 @@
-#include "local/LocalSchema.h"
+#include "core/local/LocalSchema.h"
 
 namespace corvela::local_schema {
 

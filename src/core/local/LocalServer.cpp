@@ -1,6 +1,6 @@
-#include "local/LocalServer.h"
+#include "core/local/LocalServer.h"
 
-#include "local/ServerKeeper.h"
+#include "core/local/ServerKeeper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "local/MainBlockFile.h"
+#include "core/local/MainBlockFile.h"
 
-#include "codecs/PackedBlob.h"
+#include "core/codecs/PackedBlob.h"
 
 #include <QFile>
 #include <QSaveFile>

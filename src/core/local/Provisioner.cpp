@@ -1,12 +1,12 @@
-#include "local/Provisioner.h"
+#include "core/local/Provisioner.h"
 
-#include "codecs/PackedBlob.h"
-#include "codecs/TimeStamp.h"
-#include "data/BoundStatement.h"
-#include "data/SqlNames.h"
-#include "local/FormProvisioning.h"
-#include "local/LocalSchema.h"
-#include "local/MainBlockFile.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/data/BoundStatement.h"
+#include "core/data/SqlNames.h"
+#include "core/local/FormProvisioning.h"
+#include "core/local/LocalSchema.h"
+#include "core/local/MainBlockFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>

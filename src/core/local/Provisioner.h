@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "config/KeyStore.h"
-#include "local/LocalSchema.h"
+#include "core/common/Result.h"
+#include "core/config/KeyStore.h"
+#include "core/local/LocalSchema.h"
 
 #include <QSqlDatabase>
 #include <QString>

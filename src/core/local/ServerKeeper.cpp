@@ -1,4 +1,4 @@
-#include "local/ServerKeeper.h"
+#include "core/local/ServerKeeper.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "local/SocketConnection.h"
+#include "core/local/SocketConnection.h"
 
 #include <QSqlError>
 

@@ -1,4 +1,4 @@
-#include "memtable/MemTable.h"
+#include "core/memtable/MemTable.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "memtable/MemTableImage.h"
+#include "core/memtable/MemTableImage.h"
 
-#include "codecs/ByteReader.h"
+#include "core/codecs/ByteReader.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "memtable/TableConform.h"
+#include "core/memtable/TableConform.h"
 
 namespace corvela {
 

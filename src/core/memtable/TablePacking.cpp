@@ -1,8 +1,8 @@
-#include "memtable/TablePacking.h"
+#include "core/memtable/TablePacking.h"
 
-#include "codecs/PackedBlob.h"
-#include "memtable/MemTableImage.h"
-#include "notify/Notifier.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/notify/Notifier.h"
 
 namespace corvela {
 

@@ -1,4 +1,4 @@
-#include "notify/RecordingNotifier.h"
+#include "core/notify/RecordingNotifier.h"
 
 namespace corvela {
 

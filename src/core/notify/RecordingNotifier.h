@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notify/Notifier.h"
+#include "core/notify/Notifier.h"
 
 #include <QList>
 #include <QString>

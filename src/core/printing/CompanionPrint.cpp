@@ -1,6 +1,6 @@
-#include "printing/CompanionPrint.h"
+#include "core/printing/CompanionPrint.h"
 
-#include "printing/StudentAnswers.h"
+#include "core/printing/StudentAnswers.h"
 
 namespace corvela::printing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "memtable/MemTable.h"
-#include "report/ReportData.h"
+#include "core/memtable/MemTable.h"
+#include "core/report/ReportData.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "printing/HeadMessage.h"
+#include "core/printing/HeadMessage.h"
 
-#include "memtable/MemTable.h"
+#include "core/memtable/MemTable.h"
 
 namespace corvela::printing {
 

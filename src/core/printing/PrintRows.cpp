@@ -1,4 +1,4 @@
-#include "printing/PrintRows.h"
+#include "core/printing/PrintRows.h"
 
 #include <cmath>
 

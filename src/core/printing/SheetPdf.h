@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "forms/SheetPayload.h"
+#include "core/common/Result.h"
+#include "core/forms/SheetPayload.h"
 
 #include <QByteArray>
 #include <QString>

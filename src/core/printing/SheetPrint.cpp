@@ -1,11 +1,11 @@
-#include "printing/SheetPrint.h"
+#include "core/printing/SheetPrint.h"
 
-#include "forms/FormGeometry.h"
-#include "forms/QrSymbol.h"
-#include "notify/Notifier.h"
-#include "printing/HeadMessage.h"
-#include "printing/PrintRows.h"
-#include "printing/StudentAnswers.h"
+#include "core/forms/FormGeometry.h"
+#include "core/forms/QrSymbol.h"
+#include "core/notify/Notifier.h"
+#include "core/printing/HeadMessage.h"
+#include "core/printing/PrintRows.h"
+#include "core/printing/StudentAnswers.h"
 
 #include <QRandomGenerator>
 

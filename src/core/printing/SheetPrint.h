@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/Result.h"
-#include "forms/SheetPayload.h"
-#include "memtable/MemTable.h"
-#include "report/ReportData.h"
-#include "templates/TemplateStore.h"
+#include "core/common/Result.h"
+#include "core/forms/SheetPayload.h"
+#include "core/memtable/MemTable.h"
+#include "core/report/ReportData.h"
+#include "core/templates/TemplateStore.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "project/BookletTable.h"
+#include "core/project/BookletTable.h"
 
-#include "memtable/MemTableImage.h"
-#include "project/SheetTable.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/project/SheetTable.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "memtable/MemTable.h"
+#include "core/common/Result.h"
+#include "core/memtable/MemTable.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,15 +1,15 @@
-#include "project/Catalogue.h"
+#include "core/project/Catalogue.h"
 
-#include "codecs/TimeStamp.h"
-#include "config/Settings.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/SqlNames.h"
-#include "data/TableArchive.h"
-#include "notify/Notifier.h"
-#include "project/CatalogueYears.h"
-#include "project/ProjectNames.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/config/Settings.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/SqlNames.h"
+#include "core/data/TableArchive.h"
+#include "core/notify/Notifier.h"
+#include "core/project/CatalogueYears.h"
+#include "core/project/ProjectNames.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/Result.h"
-#include "notify/Notice.h"
-#include "project/CatalogueFilter.h"
-#include "project/CatalogueRow.h"
-#include "project/ProjectContext.h"
-#include "project/ProjectForm.h"
+#include "core/common/Result.h"
+#include "core/notify/Notice.h"
+#include "core/project/CatalogueFilter.h"
+#include "core/project/CatalogueRow.h"
+#include "core/project/ProjectContext.h"
+#include "core/project/ProjectForm.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "project/CatalogueBatchCheck.h"
+#include "core/project/CatalogueBatchCheck.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/TableColumns.h"
-#include "notify/Notifier.h"
-#include "project/ProjectNames.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/TableColumns.h"
+#include "core/notify/Notifier.h"
+#include "core/project/ProjectNames.h"
 
 #include <QHash>
 

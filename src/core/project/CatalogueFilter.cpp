@@ -1,4 +1,4 @@
-#include "project/CatalogueFilter.h"
+#include "core/project/CatalogueFilter.h"
 
 namespace corvela::project {
 

@@ -1,4 +1,4 @@
-#include "project/CatalogueRow.h"
+#include "core/project/CatalogueRow.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,4 +1,4 @@
-#include "project/CatalogueYears.h"
+#include "core/project/CatalogueYears.h"
 
 #include <QDate>
 

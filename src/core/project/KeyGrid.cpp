@@ -1,6 +1,6 @@
-#include "project/KeyGrid.h"
+#include "core/project/KeyGrid.h"
 
-#include "project/SheetTable.h"
+#include "core/project/SheetTable.h"
 
 namespace corvela::project {
 

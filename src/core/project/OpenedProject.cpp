@@ -1,8 +1,8 @@
-#include "project/OpenedProject.h"
+#include "core/project/OpenedProject.h"
 
-#include "config/Folders.h"
-#include "context/InstallationContext.h"
-#include "project/Catalogue.h"
+#include "core/config/Folders.h"
+#include "core/context/InstallationContext.h"
+#include "core/project/Catalogue.h"
 
 namespace corvela::project {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "project/ProjectContext.h"
-#include "project/SheetSet.h"
+#include "core/common/Result.h"
+#include "core/project/ProjectContext.h"
+#include "core/project/SheetSet.h"
 
 #include <QByteArray>
 #include <QString>

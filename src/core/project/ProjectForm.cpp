@@ -1,6 +1,6 @@
-#include "project/ProjectForm.h"
+#include "core/project/ProjectForm.h"
 
-#include "project/ProjectNames.h"
+#include "core/project/ProjectNames.h"
 
 namespace corvela::project {
 

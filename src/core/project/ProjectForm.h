@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "project/CatalogueRow.h"
+#include "core/common/Result.h"
+#include "core/project/CatalogueRow.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "project/SheetCatalogue.h"
+#include "core/project/SheetCatalogue.h"
 
-#include "data/DataModule.h"
+#include "core/data/DataModule.h"
 
 #include <QSqlQuery>
 

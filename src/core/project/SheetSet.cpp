@@ -1,13 +1,13 @@
-#include "project/SheetSet.h"
+#include "core/project/SheetSet.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "memtable/TablePacking.h"
-#include "notify/Notifier.h"
-#include "project/BookletTable.h"
-#include "project/ProjectNames.h"
-#include "project/SheetCatalogue.h"
-#include "project/SheetTable.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/memtable/TablePacking.h"
+#include "core/notify/Notifier.h"
+#include "core/project/BookletTable.h"
+#include "core/project/ProjectNames.h"
+#include "core/project/SheetCatalogue.h"
+#include "core/project/SheetTable.h"
 
 namespace corvela::project {
 

@@ -1,7 +1,7 @@
-#include "project/SheetTable.h"
+#include "core/project/SheetTable.h"
 
-#include "memtable/TableConform.h"
-#include "project/ProjectNames.h"
+#include "core/memtable/TableConform.h"
+#include "core/project/ProjectNames.h"
 
 #include <algorithm>
 

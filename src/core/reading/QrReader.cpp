@@ -1,4 +1,4 @@
-#include "reading/QrReader.h"
+#include "core/reading/QrReader.h"
 
 #include <QElapsedTimer>
 

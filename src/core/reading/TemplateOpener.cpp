@@ -1,13 +1,13 @@
-#include "reading/TemplateOpener.h"
+#include "core/reading/TemplateOpener.h"
 
-#include "codecs/PackedBlob.h"
-#include "common/InputFile.h"
-#include "common/PlainFileName.h"
-#include "common/SaveFile.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "notify/Notifier.h"
-#include "templates/TemplatePackage.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/common/InputFile.h"
+#include "core/common/PlainFileName.h"
+#include "core/common/SaveFile.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/notify/Notifier.h"
+#include "core/templates/TemplatePackage.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "report/BandLayout.h"
+#include "core/report/BandLayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/Expression.h"
-#include "report/PreparedReport.h"
+#include "core/report/Expression.h"
+#include "core/report/PreparedReport.h"
 
 namespace corvela::report {
 

@@ -1,6 +1,6 @@
-#include "report/BuiltInLayouts.h"
+#include "core/report/BuiltInLayouts.h"
 
-#include "report/LayoutJson.h"
+#include "core/report/LayoutJson.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "report/ReportLayout.h"
+#include "core/common/Result.h"
+#include "core/report/ReportLayout.h"
 
 #include <QString>
 

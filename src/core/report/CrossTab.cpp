@@ -1,6 +1,6 @@
-#include "report/CrossTab.h"
+#include "core/report/CrossTab.h"
 
-#include "memtable/MemTable.h"
+#include "core/memtable/MemTable.h"
 
 namespace corvela::report {
 

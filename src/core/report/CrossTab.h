@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/BandLayout.h"
+#include "core/report/BandLayout.h"
 
 #include <QStringList>
 

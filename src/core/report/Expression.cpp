@@ -1,6 +1,6 @@
-#include "report/Expression.h"
+#include "core/report/Expression.h"
 
-#include "memtable/MemTable.h"
+#include "core/memtable/MemTable.h"
 
 namespace corvela::report {
 

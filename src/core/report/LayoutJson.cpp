@@ -1,4 +1,4 @@
-#include "report/LayoutJson.h"
+#include "core/report/LayoutJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "report/PageRenderer.h"
+#include "core/report/PageRenderer.h"
 
-#include "report/BandLayout.h"
+#include "core/report/BandLayout.h"
 
 #include <QPaintDevice>
 #include <QPainter>

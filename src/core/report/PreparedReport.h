@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ReportLayout.h"
+#include "core/report/ReportLayout.h"
 
 #include <QImage>
 #include <QList>

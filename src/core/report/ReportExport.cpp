@@ -1,7 +1,7 @@
-#include "report/ReportExport.h"
+#include "core/report/ReportExport.h"
 
-#include "common/SaveFile.h"
-#include "report/PageRenderer.h"
+#include "core/common/SaveFile.h"
+#include "core/report/PageRenderer.h"
 
 #include <QBuffer>
 #include <QPageLayout>

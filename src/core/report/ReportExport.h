@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "report/PreparedReport.h"
+#include "core/common/Result.h"
+#include "core/report/PreparedReport.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "report/ReportPreparer.h"
+#include "core/report/ReportPreparer.h"
 
-#include "memtable/MemTable.h"
-#include "report/BandLayout.h"
-#include "report/CrossTab.h"
+#include "core/memtable/MemTable.h"
+#include "core/report/BandLayout.h"
+#include "core/report/CrossTab.h"
 
 #include <numeric>
 #include <optional>

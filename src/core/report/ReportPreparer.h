@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "report/PreparedReport.h"
-#include "report/ReportData.h"
+#include "core/common/Result.h"
+#include "core/report/PreparedReport.h"
+#include "core/report/ReportData.h"
 
 #include <atomic>
 

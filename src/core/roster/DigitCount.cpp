@@ -1,7 +1,7 @@
-#include "roster/DigitCount.h"
+#include "core/roster/DigitCount.h"
 
-#include "config/Settings.h"
-#include "data/DataModule.h"
+#include "core/config/Settings.h"
+#include "core/data/DataModule.h"
 
 #include <QSqlQuery>
 

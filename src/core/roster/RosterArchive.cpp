@@ -1,15 +1,15 @@
-#include "roster/RosterArchive.h"
+#include "core/roster/RosterArchive.h"
 
-#include "codecs/TimeStamp.h"
-#include "common/DateText.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/TableArchive.h"
-#include "data/TableFile.h"
-#include "notify/Notifier.h"
-#include "roster/RosterSchema.h"
-#include "roster/RosterText.h"
-#include "roster/RosterView.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/common/DateText.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/TableArchive.h"
+#include "core/data/TableFile.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/RosterSchema.h"
+#include "core/roster/RosterText.h"
+#include "core/roster/RosterView.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "roster/RosterChoice.h"
+#include "core/roster/RosterChoice.h"
 
-#include "config/Settings.h"
-#include "notify/Notifier.h"
-#include "roster/RosterSchema.h"
+#include "core/config/Settings.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/RosterSchema.h"
 
 namespace corvela::roster {
 

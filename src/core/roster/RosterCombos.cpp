@@ -1,7 +1,7 @@
-#include "roster/RosterCombos.h"
+#include "core/roster/RosterCombos.h"
 
-#include "data/DataModule.h"
-#include "roster/RosterSchema.h"
+#include "core/data/DataModule.h"
+#include "core/roster/RosterSchema.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "roster/RosterQuery.h"
+#include "core/common/Result.h"
+#include "core/roster/RosterQuery.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "roster/RosterCommand.h"
+#include "core/roster/RosterCommand.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "notify/Notifier.h"
-#include "roster/RosterView.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/RosterView.h"
 
 #include <QSqlQuery>
 

@@ -1,13 +1,13 @@
-#include "roster/RosterEdits.h"
+#include "core/roster/RosterEdits.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "notify/Notifier.h"
-#include "roster/RosterSchema.h"
-#include "roster/RosterText.h"
-#include "roster/RosterView.h"
-#include "roster/RowWriter.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/RosterSchema.h"
+#include "core/roster/RosterText.h"
+#include "core/roster/RosterView.h"
+#include "core/roster/RowWriter.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
-#include "roster/RosterExport.h"
+#include "core/roster/RosterExport.h"
 
-#include "codecs/TimeStamp.h"
-#include "notify/Notifier.h"
-#include "roster/RosterView.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/RosterView.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "roster/RosterLocate.h"
+#include "core/roster/RosterLocate.h"
 
-#include "roster/RosterSchema.h"
-#include "roster/RosterText.h"
+#include "core/roster/RosterSchema.h"
+#include "core/roster/RosterText.h"
 
 namespace corvela::roster {
 

@@ -1,12 +1,12 @@
-#include "roster/RosterOpening.h"
+#include "core/roster/RosterOpening.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
-#include "data/TableIndex.h"
-#include "notify/Notifier.h"
-#include "roster/DigitCount.h"
-#include "roster/RosterSchema.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
+#include "core/data/TableIndex.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/DigitCount.h"
+#include "core/roster/RosterSchema.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

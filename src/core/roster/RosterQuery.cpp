@@ -1,6 +1,6 @@
-#include "roster/RosterQuery.h"
+#include "core/roster/RosterQuery.h"
 
-#include "roster/RosterText.h"
+#include "core/roster/RosterText.h"
 
 #include <algorithm>
 

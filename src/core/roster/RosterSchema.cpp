@@ -1,4 +1,4 @@
-#include "roster/RosterSchema.h"
+#include "core/roster/RosterSchema.h"
 
 namespace corvela::roster {
 

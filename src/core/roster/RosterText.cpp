@@ -1,4 +1,4 @@
-#include "roster/RosterText.h"
+#include "core/roster/RosterText.h"
 
 namespace corvela::roster {
 

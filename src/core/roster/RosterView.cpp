@@ -1,9 +1,9 @@
-#include "roster/RosterView.h"
+#include "core/roster/RosterView.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/TableFile.h"
-#include "notify/Notifier.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/TableFile.h"
+#include "core/notify/Notifier.h"
 
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Result.h"
-#include "memtable/MemTable.h"
-#include "notify/Notice.h"
-#include "roster/RosterQuery.h"
+#include "core/common/Result.h"
+#include "core/memtable/MemTable.h"
+#include "core/notify/Notice.h"
+#include "core/roster/RosterQuery.h"
 
 #include <QString>
 #include <QStringList>

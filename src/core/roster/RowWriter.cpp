@@ -1,7 +1,7 @@
-#include "roster/RowWriter.h"
+#include "core/roster/RowWriter.h"
 
-#include "data/DataModule.h"
-#include "roster/RosterText.h"
+#include "core/data/DataModule.h"
+#include "core/roster/RosterText.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "roster/UnitsTable.h"
+#include "core/roster/UnitsTable.h"
 
-#include "data/DataModule.h"
+#include "core/data/DataModule.h"
 
 #include <QSqlQuery>
 

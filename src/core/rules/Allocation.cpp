@@ -1,13 +1,13 @@
-#include "rules/Allocation.h"
+#include "core/rules/Allocation.h"
 
-#include "common/WinColour.h"
-#include "memtable/MemTableImage.h"
-#include "notify/Notifier.h"
-#include "project/ProjectNames.h"
-#include "project/SheetSet.h"
-#include "project/SheetTable.h"
-#include "rules/RuleFields.h"
-#include "memtable/TableConform.h"
+#include "core/common/WinColour.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/memtable/TableConform.h"
+#include "core/notify/Notifier.h"
+#include "core/project/ProjectNames.h"
+#include "core/project/SheetSet.h"
+#include "core/project/SheetTable.h"
+#include "core/rules/RuleFields.h"
 
 namespace corvela::rules {
 

@@ -1,7 +1,7 @@
-#include "rules/AllocationPaint.h"
+#include "core/rules/AllocationPaint.h"
 
-#include "memtable/MemTable.h"
-#include "rules/RuleFields.h"
+#include "core/memtable/MemTable.h"
+#include "core/rules/RuleFields.h"
 
 namespace corvela::rules {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/WinColour.h"
+#include "core/common/WinColour.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,10 +1,10 @@
-#include "rules/BasicRule.h"
+#include "core/rules/BasicRule.h"
 
-#include "common/WinColour.h"
-#include "project/ProjectNames.h"
-#include "project/SheetSet.h"
-#include "rules/RuleFields.h"
-#include "rules/RuleSheet.h"
+#include "core/common/WinColour.h"
+#include "core/project/ProjectNames.h"
+#include "core/project/SheetSet.h"
+#include "core/rules/RuleFields.h"
+#include "core/rules/RuleSheet.h"
 
 namespace corvela::rules {
 

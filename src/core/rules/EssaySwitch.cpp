@@ -1,7 +1,7 @@
-#include "rules/EssaySwitch.h"
+#include "core/rules/EssaySwitch.h"
 
-#include "notify/Notifier.h"
-#include "rules/RuleSheet.h"
+#include "core/notify/Notifier.h"
+#include "core/rules/RuleSheet.h"
 
 namespace corvela::rules {
 

@@ -1,9 +1,9 @@
-#include "rules/ItemPainterCells.h"
+#include "core/rules/ItemPainterCells.h"
 
-#include "notify/Notifier.h"
-#include "project/ProjectNames.h"
-#include "rules/RuleFields.h"
-#include "rules/RuleSheet.h"
+#include "core/notify/Notifier.h"
+#include "core/project/ProjectNames.h"
+#include "core/rules/RuleFields.h"
+#include "core/rules/RuleSheet.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "rules/LevelInput.h"
+#include "core/rules/LevelInput.h"
 
 namespace corvela::rules {
 

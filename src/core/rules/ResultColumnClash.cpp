@@ -1,7 +1,7 @@
-#include "rules/ResultColumnClash.h"
+#include "core/rules/ResultColumnClash.h"
 
-#include "project/ProjectNames.h"
-#include "rules/RuleFields.h"
+#include "core/project/ProjectNames.h"
+#include "core/rules/RuleFields.h"
 
 #include <QRegularExpression>
 

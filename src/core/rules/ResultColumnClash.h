@@ -1,6 +1,6 @@
 #pragma once
 
-#include "memtable/MemTable.h"
+#include "core/memtable/MemTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "rules/RuleFields.h"
+#include "core/rules/RuleFields.h"
 
 namespace corvela::rules {
 

@@ -1,12 +1,12 @@
-#include "rules/RuleFiles.h"
+#include "core/rules/RuleFiles.h"
 
-#include "codecs/PackedBlob.h"
-#include "common/DateText.h"
-#include "config/Folders.h"
-#include "data/TableFile.h"
-#include "memtable/MemTableImage.h"
-#include "rules/ResultColumnClash.h"
-#include "rules/RuleSheet.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/common/DateText.h"
+#include "core/config/Folders.h"
+#include "core/data/TableFile.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/rules/ResultColumnClash.h"
+#include "core/rules/RuleSheet.h"
 
 #include <QDir>
 #include <QFile>

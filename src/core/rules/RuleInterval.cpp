@@ -1,7 +1,7 @@
-#include "rules/RuleInterval.h"
+#include "core/rules/RuleInterval.h"
 
-#include "notify/Notifier.h"
-#include "project/SheetTable.h"
+#include "core/notify/Notifier.h"
+#include "core/project/SheetTable.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "rules/RuleModels.h"
+#include "core/rules/RuleModels.h"
 
-#include "common/WinColour.h"
-#include "notify/Notifier.h"
-#include "rules/RuleFields.h"
-#include "rules/RuleSheet.h"
+#include "core/common/WinColour.h"
+#include "core/notify/Notifier.h"
+#include "core/rules/RuleFields.h"
+#include "core/rules/RuleSheet.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "rules/RulePoints.h"
+#include "core/rules/RulePoints.h"
 
-#include "rules/RuleFields.h"
-#include "rules/RuleSheet.h"
+#include "core/rules/RuleFields.h"
+#include "core/rules/RuleSheet.h"
 
 #include <optional>
 

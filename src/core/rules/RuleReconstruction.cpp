@@ -1,11 +1,11 @@
-#include "rules/RuleReconstruction.h"
+#include "core/rules/RuleReconstruction.h"
 
-#include "notify/Notifier.h"
-#include "project/ProjectNames.h"
-#include "project/SheetSet.h"
-#include "rules/Allocation.h"
-#include "rules/RuleFields.h"
-#include "rules/RuleSheet.h"
+#include "core/notify/Notifier.h"
+#include "core/project/ProjectNames.h"
+#include "core/project/SheetSet.h"
+#include "core/rules/Allocation.h"
+#include "core/rules/RuleFields.h"
+#include "core/rules/RuleSheet.h"
 
 #include <algorithm>
 #include <vector>

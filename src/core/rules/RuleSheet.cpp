@@ -1,7 +1,7 @@
-#include "rules/RuleSheet.h"
+#include "core/rules/RuleSheet.h"
 
-#include "memtable/TableConform.h"
-#include "rules/RuleFields.h"
+#include "core/memtable/TableConform.h"
+#include "core/rules/RuleFields.h"
 
 namespace corvela::rules {
 

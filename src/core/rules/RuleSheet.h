@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/WinColour.h"
-#include "memtable/MemTable.h"
+#include "core/common/WinColour.h"
+#include "core/memtable/MemTable.h"
 
 #include <QString>
 #include <QStringList>

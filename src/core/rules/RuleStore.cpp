@@ -1,15 +1,15 @@
-#include "rules/RuleStore.h"
+#include "core/rules/RuleStore.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "memtable/TablePacking.h"
-#include "notify/Notifier.h"
-#include "project/CatalogueRow.h"
-#include "rules/BasicRule.h"
-#include "rules/RuleFields.h"
-#include "rules/RulePoints.h"
-#include "rules/RuleReconstruction.h"
-#include "rules/RuleSheet.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/memtable/TablePacking.h"
+#include "core/notify/Notifier.h"
+#include "core/project/CatalogueRow.h"
+#include "core/rules/BasicRule.h"
+#include "core/rules/RuleFields.h"
+#include "core/rules/RulePoints.h"
+#include "core/rules/RuleReconstruction.h"
+#include "core/rules/RuleSheet.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "spreadsheet/CellText.h"
+#include "core/spreadsheet/CellText.h"
 
 #include <cmath>
 

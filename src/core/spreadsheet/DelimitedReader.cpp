@@ -1,7 +1,7 @@
-#include "spreadsheet/DelimitedReader.h"
+#include "core/spreadsheet/DelimitedReader.h"
 
-#include "spreadsheet/FileBytes.h"
-#include "spreadsheet/SheetLimits.h"
+#include "core/spreadsheet/FileBytes.h"
+#include "core/spreadsheet/SheetLimits.h"
 
 #include <QStringDecoder>
 

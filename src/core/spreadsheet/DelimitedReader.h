@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "spreadsheet/SheetData.h"
+#include "core/common/Result.h"
+#include "core/spreadsheet/SheetData.h"
 
 #include <QByteArray>
 #include <QString>

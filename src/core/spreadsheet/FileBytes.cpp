@@ -1,7 +1,7 @@
-#include "spreadsheet/FileBytes.h"
+#include "core/spreadsheet/FileBytes.h"
 
-#include "common/InputFile.h"
-#include "spreadsheet/SheetLimits.h"
+#include "core/common/InputFile.h"
+#include "core/spreadsheet/SheetLimits.h"
 
 namespace corvela::spreadsheet {
 

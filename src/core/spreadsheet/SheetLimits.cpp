@@ -1,4 +1,4 @@
-#include "spreadsheet/SheetLimits.h"
+#include "core/spreadsheet/SheetLimits.h"
 
 namespace corvela::spreadsheet {
 

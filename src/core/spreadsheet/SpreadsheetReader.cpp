@@ -1,8 +1,8 @@
-#include "spreadsheet/SpreadsheetReader.h"
+#include "core/spreadsheet/SpreadsheetReader.h"
 
-#include "spreadsheet/DelimitedReader.h"
-#include "spreadsheet/XlsReader.h"
-#include "spreadsheet/XlsxReader.h"
+#include "core/spreadsheet/DelimitedReader.h"
+#include "core/spreadsheet/XlsReader.h"
+#include "core/spreadsheet/XlsxReader.h"
 
 #include <QFileInfo>
 

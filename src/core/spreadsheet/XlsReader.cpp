@@ -1,8 +1,8 @@
-#include "spreadsheet/XlsReader.h"
+#include "core/spreadsheet/XlsReader.h"
 
-#include "spreadsheet/CellText.h"
-#include "spreadsheet/FileBytes.h"
-#include "spreadsheet/SheetLimits.h"
+#include "core/spreadsheet/CellText.h"
+#include "core/spreadsheet/FileBytes.h"
+#include "core/spreadsheet/SheetLimits.h"
 
 #include <QFile>
 

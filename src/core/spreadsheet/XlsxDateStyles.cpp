@@ -1,6 +1,6 @@
-#include "spreadsheet/XlsxDateStyles.h"
+#include "core/spreadsheet/XlsxDateStyles.h"
 
-#include "spreadsheet/XmlNames.h"
+#include "core/spreadsheet/XmlNames.h"
 
 #include <QHash>
 

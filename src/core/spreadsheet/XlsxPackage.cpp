@@ -1,7 +1,7 @@
-#include "spreadsheet/XlsxPackage.h"
+#include "core/spreadsheet/XlsxPackage.h"
 
-#include "spreadsheet/SheetLimits.h"
-#include "spreadsheet/XmlNames.h"
+#include "core/spreadsheet/SheetLimits.h"
+#include "core/spreadsheet/XmlNames.h"
 
 #include <QDir>
 

@@ -1,11 +1,11 @@
-#include "spreadsheet/XlsxReader.h"
+#include "core/spreadsheet/XlsxReader.h"
 
-#include "spreadsheet/CellText.h"
-#include "spreadsheet/FileBytes.h"
-#include "spreadsheet/SheetLimits.h"
-#include "spreadsheet/XlsxDateStyles.h"
-#include "spreadsheet/XlsxPackage.h"
-#include "spreadsheet/XmlNames.h"
+#include "core/spreadsheet/CellText.h"
+#include "core/spreadsheet/FileBytes.h"
+#include "core/spreadsheet/SheetLimits.h"
+#include "core/spreadsheet/XlsxDateStyles.h"
+#include "core/spreadsheet/XlsxPackage.h"
+#include "core/spreadsheet/XmlNames.h"
 
 #include <optional>
 

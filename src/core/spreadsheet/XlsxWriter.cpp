@@ -1,4 +1,4 @@
-#include "spreadsheet/XlsxWriter.h"
+#include "core/spreadsheet/XlsxWriter.h"
 
 #include <QDateTime>
 #include <QDir>

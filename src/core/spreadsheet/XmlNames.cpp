@@ -1,4 +1,4 @@
-#include "spreadsheet/XmlNames.h"
+#include "core/spreadsheet/XmlNames.h"
 
 #include <cstring>
 

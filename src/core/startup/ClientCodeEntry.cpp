@@ -1,6 +1,6 @@
-#include "startup/ClientCodeEntry.h"
+#include "core/startup/ClientCodeEntry.h"
 
-#include "notify/Notifier.h"
+#include "core/notify/Notifier.h"
 
 namespace corvela {
 

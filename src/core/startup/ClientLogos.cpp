@@ -1,6 +1,6 @@
-#include "startup/ClientLogos.h"
+#include "core/startup/ClientLogos.h"
 
-#include "data/DataModule.h"
+#include "core/data/DataModule.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,15 +1,15 @@
-#include "startup/StartSequence.h"
+#include "core/startup/StartSequence.h"
 
-#include "config/Folders.h"
-#include "config/RootFolder.h"
-#include "config/Settings.h"
-#include "data/ConnectionSettings.h"
-#include "data/DataModule.h"
-#include "local/LocalServer.h"
-#include "local/MainBlockFile.h"
-#include "notify/Notifier.h"
-#include "project/CatalogueRow.h"
-#include "startup/ClientCodeEntry.h"
+#include "core/config/Folders.h"
+#include "core/config/RootFolder.h"
+#include "core/config/Settings.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/DataModule.h"
+#include "core/local/LocalServer.h"
+#include "core/local/MainBlockFile.h"
+#include "core/notify/Notifier.h"
+#include "core/project/CatalogueRow.h"
+#include "core/startup/ClientCodeEntry.h"
 
 #include <QDir>
 #include <QSqlQuery>

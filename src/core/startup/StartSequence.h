@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/Result.h"
-#include "config/KeyStore.h"
-#include "context/LocalInstallation.h"
-#include "notify/Notice.h"
-#include "startup/ClientLogos.h"
+#include "core/common/Result.h"
+#include "core/config/KeyStore.h"
+#include "core/context/LocalInstallation.h"
+#include "core/notify/Notice.h"
+#include "core/startup/ClientLogos.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "subjects/SubjectArchive.h"
+#include "core/subjects/SubjectArchive.h"
 
-#include "codecs/TimeStamp.h"
-#include "common/DateText.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/TableArchive.h"
-#include "data/TableFile.h"
-#include "notify/Notifier.h"
-#include "subjects/SubjectRow.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/common/DateText.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/TableArchive.h"
+#include "core/data/TableFile.h"
+#include "core/notify/Notifier.h"
+#include "core/subjects/SubjectRow.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
-#include "subjects/SubjectCatalogue.h"
+#include "core/subjects/SubjectCatalogue.h"
 
-#include "common/WinColour.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/TableFile.h"
-#include "notify/Notifier.h"
-#include "subjects/SubjectCodes.h"
+#include "core/common/WinColour.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/TableFile.h"
+#include "core/notify/Notifier.h"
+#include "core/subjects/SubjectCodes.h"
 
 #include <QSqlQuery>
 #include <QThread>

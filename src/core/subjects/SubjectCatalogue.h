@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Result.h"
-#include "memtable/MemTable.h"
-#include "subjects/SubjectForm.h"
-#include "subjects/SubjectRow.h"
+#include "core/common/Result.h"
+#include "core/memtable/MemTable.h"
+#include "core/subjects/SubjectForm.h"
+#include "core/subjects/SubjectRow.h"
 
 #include <QList>
 #include <QString>

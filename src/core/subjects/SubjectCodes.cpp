@@ -1,4 +1,4 @@
-#include "subjects/SubjectCodes.h"
+#include "core/subjects/SubjectCodes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "subjects/SubjectForm.h"
+#include "core/subjects/SubjectForm.h"
 
-#include "rules/ResultColumnClash.h"
-#include "subjects/SubjectCodes.h"
+#include "core/rules/ResultColumnClash.h"
+#include "core/subjects/SubjectCodes.h"
 
 namespace corvela::subjects {
 

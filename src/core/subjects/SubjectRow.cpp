@@ -1,4 +1,4 @@
-#include "subjects/SubjectRow.h"
+#include "core/subjects/SubjectRow.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

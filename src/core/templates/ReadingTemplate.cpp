@@ -1,6 +1,6 @@
-#include "templates/ReadingTemplate.h"
+#include "core/templates/ReadingTemplate.h"
 
-#include "memtable/MemTableImage.h"
+#include "core/memtable/MemTableImage.h"
 
 namespace corvela::templates {
 

@@ -1,8 +1,8 @@
-#include "templates/TemplateBuilder.h"
+#include "core/templates/TemplateBuilder.h"
 
-#include "common/Rounding.h"
-#include "forms/FormLayout.h"
-#include "memtable/MemTableImage.h"
+#include "core/common/Rounding.h"
+#include "core/forms/FormLayout.h"
+#include "core/memtable/MemTableImage.h"
 
 namespace corvela::templates {
 

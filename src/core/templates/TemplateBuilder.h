@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Result.h"
-#include "forms/SheetLayout.h"
-#include "forms/ShippedForms.h"
-#include "templates/ReadingTemplate.h"
+#include "core/common/Result.h"
+#include "core/forms/SheetLayout.h"
+#include "core/forms/ShippedForms.h"
+#include "core/templates/ReadingTemplate.h"
 
 #include <QString>
 

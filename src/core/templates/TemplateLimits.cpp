@@ -1,6 +1,6 @@
-#include "templates/TemplateLimits.h"
+#include "core/templates/TemplateLimits.h"
 
-#include "memtable/MemTableImage.h"
+#include "core/memtable/MemTableImage.h"
 
 #include <algorithm>
 

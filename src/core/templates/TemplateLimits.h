@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "templates/ReadingTemplate.h"
+#include "core/common/Result.h"
+#include "core/templates/ReadingTemplate.h"
 
 namespace corvela::templates {
 

@@ -1,8 +1,8 @@
-#include "templates/TemplatePackage.h"
+#include "core/templates/TemplatePackage.h"
 
-#include "codecs/PackedBlob.h"
-#include "memtable/MemTableImage.h"
-#include "templates/TemplateLimits.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/templates/TemplateLimits.h"
 
 namespace corvela::templates {
 

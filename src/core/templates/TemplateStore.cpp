@@ -1,14 +1,14 @@
-#include "templates/TemplateStore.h"
+#include "core/templates/TemplateStore.h"
 
-#include "codecs/PackedBlob.h"
-#include "codecs/TimeStamp.h"
-#include "common/PlainFileName.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/TableColumns.h"
-#include "notify/Notifier.h"
-#include "templates/TemplatePackage.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/common/PlainFileName.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/TableColumns.h"
+#include "core/notify/Notifier.h"
+#include "core/templates/TemplatePackage.h"
 
 #include <QFile>
 #include <QMutex>

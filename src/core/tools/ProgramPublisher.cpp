@@ -1,8 +1,8 @@
-#include "tools/ProgramPublisher.h"
+#include "core/tools/ProgramPublisher.h"
 
-#include "codecs/TimeStamp.h"
-#include "data/DataModule.h"
-#include "notify/Notifier.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/data/DataModule.h"
+#include "core/notify/Notifier.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "users/RightsImage.h"
+#include "core/users/RightsImage.h"
 
-#include "memtable/MemTableImage.h"
+#include "core/memtable/MemTableImage.h"
 
 namespace corvela::rights_image {
 

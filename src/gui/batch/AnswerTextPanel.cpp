@@ -1,4 +1,4 @@
-#include "batch/AnswerTextPanel.h"
+#include "gui/batch/AnswerTextPanel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

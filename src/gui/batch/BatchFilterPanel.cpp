@@ -1,4 +1,4 @@
-#include "batch/BatchFilterPanel.h"
+#include "gui/batch/BatchFilterPanel.h"
 
 #include <QEvent>
 #include <QKeyEvent>

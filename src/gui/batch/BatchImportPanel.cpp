@@ -1,11 +1,11 @@
-#include "batch/BatchImportPanel.h"
+#include "gui/batch/BatchImportPanel.h"
 
-#include "batch/import/KelumFile.h"
-#include "codecs/TimeStamp.h"
-#include "config/Settings.h"
-#include "data/SqlNames.h"
-#include "notify/Notifier.h"
-#include "widgets/FileDialogs.h"
+#include "core/batch/import/KelumFile.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/config/Settings.h"
+#include "core/data/SqlNames.h"
+#include "core/notify/Notifier.h"
+#include "gui/widgets/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

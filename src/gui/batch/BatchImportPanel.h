@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/import/CardImportWriter.h"
-#include "batch/import/TextImport.h"
-#include "common/Result.h"
+#include "core/batch/import/CardImportWriter.h"
+#include "core/batch/import/TextImport.h"
+#include "core/common/Result.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "batch/ManualEntryPanel.h"
+#include "gui/batch/ManualEntryPanel.h"
 
-#include "batch/AnswerTextPanel.h"
-#include "notify/Notifier.h"
+#include "core/notify/Notifier.h"
+#include "gui/batch/AnswerTextPanel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

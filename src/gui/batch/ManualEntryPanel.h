@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/CardWriter.h"
-#include "batch/manual/ManualEntry.h"
-#include "common/Result.h"
+#include "core/batch/CardWriter.h"
+#include "core/batch/manual/ManualEntry.h"
+#include "core/common/Result.h"
 
 #include <QWidget>
 

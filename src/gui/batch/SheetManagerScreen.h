@@ -1,9 +1,9 @@
 #pragma once
 
-#include "batch/BatchLayout.h"
-#include "context/InstallationContext.h"
-#include "project/ProjectContext.h"
-#include "reading/session/ModuleStart.h"
+#include "core/batch/BatchLayout.h"
+#include "core/context/InstallationContext.h"
+#include "core/project/ProjectContext.h"
+#include "core/reading/session/ModuleStart.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,14 +1,14 @@
-#include "correction/CorrectionScreen.h"
+#include "gui/correction/CorrectionScreen.h"
 
-#include "batch/BatchLayout.h"
-#include "correction/CorrectionRun.h"
-#include "correction/CorrectionSwitches.h"
-#include "correction/QuestionWeights.h"
-#include "correction/opening/BatchReading.h"
-#include "correction/opening/BatchVerify.h"
-#include "correction/opening/CorrectionStamp.h"
-#include "notify/Notifier.h"
-#include "printing/ReportPreview.h"
+#include "core/batch/BatchLayout.h"
+#include "core/correction/CorrectionRun.h"
+#include "core/correction/QuestionWeights.h"
+#include "core/correction/opening/BatchReading.h"
+#include "core/correction/opening/BatchVerify.h"
+#include "core/correction/opening/CorrectionStamp.h"
+#include "core/notify/Notifier.h"
+#include "gui/correction/CorrectionSwitches.h"
+#include "gui/printing/ReportPreview.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "correction/CorrectionInput.h"
+#include "core/correction/CorrectionInput.h"
 
 #include <QWidget>
 

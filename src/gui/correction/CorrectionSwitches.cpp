@@ -1,6 +1,6 @@
-#include "correction/CorrectionSwitches.h"
+#include "gui/correction/CorrectionSwitches.h"
 
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "correction/CorrectionOptions.h"
+#include "core/correction/CorrectionOptions.h"
 
 #include <QWidget>
 

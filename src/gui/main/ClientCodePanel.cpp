@@ -1,6 +1,6 @@
-#include "main/ClientCodePanel.h"
+#include "gui/main/ClientCodePanel.h"
 
-#include "notify/Notifier.h"
+#include "core/notify/Notifier.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/ClientCodeEntry.h"
+#include "core/startup/ClientCodeEntry.h"
 
 #include <QFrame>
 

@@ -1,4 +1,4 @@
-#include "main/ClientSwitcherPanel.h"
+#include "gui/main/ClientSwitcherPanel.h"
 
 #include <QGridLayout>
 #include <QLabel>

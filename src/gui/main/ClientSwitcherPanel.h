@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/StartSequence.h"
+#include "core/startup/StartSequence.h"
 
 #include <QFrame>
 

@@ -1,4 +1,4 @@
-#include "main/FloatingPanels.h"
+#include "gui/main/FloatingPanels.h"
 
 #include <QDialog>
 

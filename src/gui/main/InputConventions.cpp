@@ -1,4 +1,4 @@
-#include "main/InputConventions.h"
+#include "gui/main/InputConventions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

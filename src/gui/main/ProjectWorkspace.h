@@ -1,7 +1,7 @@
 #pragma once
 
-#include "context/InstallationContext.h"
-#include "project/ProjectContext.h"
+#include "core/context/InstallationContext.h"
+#include "core/project/ProjectContext.h"
 
 #include <QObject>
 

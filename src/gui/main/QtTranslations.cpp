@@ -1,4 +1,4 @@
-#include "main/QtTranslations.h"
+#include "gui/main/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "notify/MessageDialog.h"
+#include "gui/notify/MessageDialog.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "notify/NoticeColours.h"
+#include "gui/notify/NoticeColours.h"
 
 #include <array>
 

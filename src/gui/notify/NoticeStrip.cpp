@@ -1,7 +1,7 @@
-#include "notify/NoticeStrip.h"
+#include "gui/notify/NoticeStrip.h"
 
-#include "notify/NoticeColours.h"
-#include "notify/WorkEndWatch.h"
+#include "gui/notify/NoticeColours.h"
+#include "gui/notify/WorkEndWatch.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "notify/Tone.h"
+#include "gui/notify/Tone.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notify/Notice.h"
+#include "core/notify/Notice.h"
 
 namespace corvela {
 

@@ -1,4 +1,4 @@
-#include "notify/WaitCover.h"
+#include "gui/notify/WaitCover.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "notify/WidgetNotifier.h"
+#include "gui/notify/WidgetNotifier.h"
 
-#include "notify/NoticeColours.h"
-#include "notify/Tone.h"
+#include "gui/notify/NoticeColours.h"
+#include "gui/notify/Tone.h"
 
 namespace corvela {
 

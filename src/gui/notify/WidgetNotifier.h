@@ -1,9 +1,9 @@
 #pragma once
 
-#include "notify/MessageDialog.h"
-#include "notify/NoticeStrip.h"
-#include "notify/Notifier.h"
-#include "notify/WaitCover.h"
+#include "core/notify/Notifier.h"
+#include "gui/notify/MessageDialog.h"
+#include "gui/notify/NoticeStrip.h"
+#include "gui/notify/WaitCover.h"
 
 namespace corvela {
 

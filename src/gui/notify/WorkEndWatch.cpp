@@ -1,4 +1,4 @@
-#include "notify/WorkEndWatch.h"
+#include "gui/notify/WorkEndWatch.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "forms/SheetPayload.h"
-#include "notify/Notice.h"
-#include "project/ProjectContext.h"
-#include "report/PreparedReport.h"
-#include "report/ReportData.h"
-#include "templates/TemplateStore.h"
+#include "core/forms/SheetPayload.h"
+#include "core/notify/Notice.h"
+#include "core/project/ProjectContext.h"
+#include "core/report/PreparedReport.h"
+#include "core/report/ReportData.h"
+#include "core/templates/TemplateStore.h"
 
 #include <QImage>
 #include <QList>

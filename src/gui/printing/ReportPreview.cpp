@@ -1,10 +1,10 @@
-#include "printing/ReportPreview.h"
+#include "gui/printing/ReportPreview.h"
 
-#include "notify/Notifier.h"
-#include "report/PageRenderer.h"
-#include "report/ReportExport.h"
-#include "report/ReportLayout.h"
-#include "widgets/FileDialogs.h"
+#include "core/notify/Notifier.h"
+#include "core/report/PageRenderer.h"
+#include "core/report/ReportExport.h"
+#include "core/report/ReportLayout.h"
+#include "gui/widgets/FileDialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "project/AnswerKeyScreen.h"
+#include "gui/project/AnswerKeyScreen.h"
 
-#include "notify/Notifier.h"
-#include "project/BookletGrid.h"
-#include "project/KeyGridWidget.h"
-#include "project/SheetCursor.h"
-#include "project/SheetLetterButtons.h"
-#include "project/SheetSet.h"
+#include "core/notify/Notifier.h"
+#include "core/project/SheetSet.h"
+#include "gui/project/BookletGrid.h"
+#include "gui/project/KeyGridWidget.h"
+#include "gui/project/SheetCursor.h"
+#include "gui/project/SheetLetterButtons.h"
 
 #include <QGridLayout>
 #include <QLabel>

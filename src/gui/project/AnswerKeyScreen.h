@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/KeyGrid.h"
+#include "core/project/KeyGrid.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "project/BatchStructurePanel.h"
+#include "gui/project/BatchStructurePanel.h"
 
 #include <QLabel>
 #include <QListWidget>

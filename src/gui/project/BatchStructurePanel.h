@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/CatalogueBatchCheck.h"
+#include "core/project/CatalogueBatchCheck.h"
 
 #include <QFrame>
 

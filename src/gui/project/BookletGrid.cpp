@@ -1,8 +1,8 @@
-#include "project/BookletGrid.h"
+#include "gui/project/BookletGrid.h"
 
-#include "memtable/MemTable.h"
-#include "project/BookletTable.h"
-#include "project/SheetSet.h"
+#include "core/memtable/MemTable.h"
+#include "core/project/BookletTable.h"
+#include "core/project/SheetSet.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

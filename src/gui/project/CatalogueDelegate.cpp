@@ -1,4 +1,4 @@
-#include "project/CatalogueDelegate.h"
+#include "gui/project/CatalogueDelegate.h"
 
 #include <QHeaderView>
 #include <QTableView>

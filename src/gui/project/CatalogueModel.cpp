@@ -1,4 +1,4 @@
-#include "project/CatalogueModel.h"
+#include "gui/project/CatalogueModel.h"
 
 #include <QBrush>
 

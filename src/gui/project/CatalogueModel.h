@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/CatalogueRow.h"
+#include "core/project/CatalogueRow.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

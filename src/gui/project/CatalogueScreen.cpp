@@ -1,12 +1,12 @@
-#include "project/CatalogueScreen.h"
+#include "gui/project/CatalogueScreen.h"
 
-#include "notify/Notifier.h"
-#include "project/Catalogue.h"
-#include "project/CatalogueDelegate.h"
-#include "project/CatalogueModel.h"
-#include "project/CatalogueYears.h"
-#include "project/ProjectEditor.h"
-#include "widgets/StepButton.h"
+#include "core/notify/Notifier.h"
+#include "core/project/Catalogue.h"
+#include "core/project/CatalogueYears.h"
+#include "gui/project/CatalogueDelegate.h"
+#include "gui/project/CatalogueModel.h"
+#include "gui/project/ProjectEditor.h"
+#include "gui/widgets/StepButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

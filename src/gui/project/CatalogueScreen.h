@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Result.h"
-#include "project/CatalogueFilter.h"
-#include "project/CatalogueRow.h"
-#include "project/ProjectContext.h"
+#include "core/common/Result.h"
+#include "core/project/CatalogueFilter.h"
+#include "core/project/CatalogueRow.h"
+#include "core/project/ProjectContext.h"
 
 #include <QWidget>
 

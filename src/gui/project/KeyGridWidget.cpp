@@ -1,6 +1,6 @@
-#include "project/KeyGridWidget.h"
+#include "gui/project/KeyGridWidget.h"
 
-#include "project/KeyGrid.h"
+#include "core/project/KeyGrid.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

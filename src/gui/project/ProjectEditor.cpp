@@ -1,8 +1,8 @@
-#include "project/ProjectEditor.h"
+#include "gui/project/ProjectEditor.h"
 
-#include "notify/Notifier.h"
-#include "project/Catalogue.h"
-#include "project/ProjectNames.h"
+#include "core/notify/Notifier.h"
+#include "core/project/Catalogue.h"
+#include "core/project/ProjectNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>

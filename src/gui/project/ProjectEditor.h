@@ -1,7 +1,7 @@
 #pragma once
 
-#include "project/CatalogueRow.h"
-#include "project/ProjectForm.h"
+#include "core/project/CatalogueRow.h"
+#include "core/project/ProjectForm.h"
 
 #include <QFrame>
 

@@ -1,11 +1,11 @@
-#include "project/ProjectScreen.h"
+#include "gui/project/ProjectScreen.h"
 
-#include "correction/StudentResults.h"
-#include "notify/Notifier.h"
-#include "project/Catalogue.h"
-#include "project/CatalogueScreen.h"
-#include "project/SheetStepButton.h"
-#include "project/StudentResultGrid.h"
+#include "core/correction/StudentResults.h"
+#include "core/notify/Notifier.h"
+#include "core/project/Catalogue.h"
+#include "gui/project/CatalogueScreen.h"
+#include "gui/project/SheetStepButton.h"
+#include "gui/project/StudentResultGrid.h"
 
 #include <QCheckBox>
 #include <QFrame>

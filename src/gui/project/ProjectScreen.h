@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/ProjectContext.h"
+#include "core/project/ProjectContext.h"
 
 #include <QWidget>
 

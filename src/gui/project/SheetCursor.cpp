@@ -1,6 +1,6 @@
-#include "project/SheetCursor.h"
+#include "gui/project/SheetCursor.h"
 
-#include "project/SheetSet.h"
+#include "core/project/SheetSet.h"
 
 namespace corvela {
 

@@ -1,6 +1,6 @@
-#include "project/SheetLetterButtons.h"
+#include "gui/project/SheetLetterButtons.h"
 
-#include "project/ProjectNames.h"
+#include "core/project/ProjectNames.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

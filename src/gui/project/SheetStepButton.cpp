@@ -1,7 +1,7 @@
-#include "project/SheetStepButton.h"
+#include "gui/project/SheetStepButton.h"
 
-#include "project/SheetCursor.h"
-#include "project/SheetSet.h"
+#include "core/project/SheetSet.h"
+#include "gui/project/SheetCursor.h"
 
 namespace corvela {
 

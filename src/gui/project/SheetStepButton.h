@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/StepButton.h"
+#include "gui/widgets/StepButton.h"
 
 namespace corvela {
 

@@ -1,6 +1,6 @@
-#include "project/StudentResultGrid.h"
+#include "gui/project/StudentResultGrid.h"
 
-#include "widgets/TableGridModel.h"
+#include "gui/widgets/TableGridModel.h"
 
 #include <QHeaderView>
 #include <QLabel>

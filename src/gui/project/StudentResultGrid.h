@@ -1,6 +1,6 @@
 #pragma once
 
-#include "correction/StudentResults.h"
+#include "core/correction/StudentResults.h"
 
 #include <QWidget>
 

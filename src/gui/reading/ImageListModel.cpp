@@ -1,6 +1,6 @@
-#include "reading/ImageListModel.h"
+#include "gui/reading/ImageListModel.h"
 
-#include "reading/queue/ImageList.h"
+#include "core/reading/queue/ImageList.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "reading/ModuleNotice.h"
+#include "gui/reading/ModuleNotice.h"
 
-#include "notify/NoticeColours.h"
-#include "notify/WorkEndWatch.h"
+#include "gui/notify/NoticeColours.h"
+#include "gui/notify/WorkEndWatch.h"
 
 #include <QCoreApplication>
 

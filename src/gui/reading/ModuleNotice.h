@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notify/Notifier.h"
+#include "core/notify/Notifier.h"
 
 #include <QColor>
 #include <QLabel>

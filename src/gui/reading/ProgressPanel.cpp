@@ -1,6 +1,6 @@
-#include "reading/ProgressPanel.h"
+#include "gui/reading/ProgressPanel.h"
 
-#include "reading/run/BatchRun.h"
+#include "core/reading/run/BatchRun.h"
 
 #include <QLabel>
 #include <QProgressBar>

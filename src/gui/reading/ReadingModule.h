@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reading/run/BatchRun.h"
-#include "reading/session/ModuleStart.h"
+#include "core/reading/run/BatchRun.h"
+#include "core/reading/session/ModuleStart.h"
 
 #include <QTimer>
 #include <QWidget>

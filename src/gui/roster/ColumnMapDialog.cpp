@@ -1,4 +1,4 @@
-#include "roster/ColumnMapDialog.h"
+#include "gui/roster/ColumnMapDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/import/ColumnMap.h"
+#include "core/roster/import/ColumnMap.h"
 
 #include <QDialog>
 #include <QList>

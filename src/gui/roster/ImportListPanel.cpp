@@ -1,7 +1,7 @@
-#include "roster/ImportListPanel.h"
+#include "gui/roster/ImportListPanel.h"
 
-#include "notify/Notifier.h"
-#include "roster/import/ImportOptions.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/import/ImportOptions.h"
 
 #include <QApplication>
 #include <QClipboard>

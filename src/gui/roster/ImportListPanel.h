@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/import/PastedList.h"
+#include "core/roster/import/PastedList.h"
 
 #include <QWidget>
 

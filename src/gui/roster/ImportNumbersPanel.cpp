@@ -1,8 +1,8 @@
-#include "roster/ImportNumbersPanel.h"
+#include "gui/roster/ImportNumbersPanel.h"
 
-#include "notify/Notifier.h"
-#include "roster/import/Guests.h"
-#include "roster/import/NextNumber.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/import/Guests.h"
+#include "core/roster/import/NextNumber.h"
 
 #include <QApplication>
 #include <QClipboard>

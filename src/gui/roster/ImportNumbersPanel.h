@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/import/RosterTarget.h"
+#include "core/roster/import/RosterTarget.h"
 
 #include <QWidget>
 

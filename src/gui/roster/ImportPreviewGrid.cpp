@@ -1,4 +1,4 @@
-#include "roster/ImportPreviewGrid.h"
+#include "gui/roster/ImportPreviewGrid.h"
 
 #include <QHeaderView>
 

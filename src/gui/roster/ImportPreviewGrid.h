@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/import/ImportPreview.h"
+#include "core/roster/import/ImportPreview.h"
 
 #include <QTableWidget>
 

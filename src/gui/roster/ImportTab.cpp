@@ -1,14 +1,14 @@
-#include "roster/ImportTab.h"
+#include "gui/roster/ImportTab.h"
 
-#include "data/SqlNames.h"
-#include "notify/Notifier.h"
-#include "roster/ColumnMapDialog.h"
-#include "roster/ImportListPanel.h"
-#include "roster/ImportNumbersPanel.h"
-#include "roster/ImportPreviewGrid.h"
-#include "roster/import/RosterImportWriter.h"
-#include "spreadsheet/SpreadsheetReader.h"
-#include "widgets/FileDialogs.h"
+#include "core/data/SqlNames.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/import/RosterImportWriter.h"
+#include "core/spreadsheet/SpreadsheetReader.h"
+#include "gui/roster/ColumnMapDialog.h"
+#include "gui/roster/ImportListPanel.h"
+#include "gui/roster/ImportNumbersPanel.h"
+#include "gui/roster/ImportPreviewGrid.h"
+#include "gui/widgets/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

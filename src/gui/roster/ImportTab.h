@@ -1,7 +1,7 @@
 #pragma once
 
-#include "roster/import/ImportOptions.h"
-#include "roster/import/ImportPreview.h"
+#include "core/roster/import/ImportOptions.h"
+#include "core/roster/import/ImportPreview.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "roster/RosterComboPanel.h"
+#include "gui/roster/RosterComboPanel.h"
 
-#include "roster/RosterCombos.h"
+#include "core/roster/RosterCombos.h"
 
 #include <QComboBox>
 #include <QGridLayout>

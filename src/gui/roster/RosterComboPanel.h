@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/RosterQuery.h"
+#include "core/roster/RosterQuery.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "roster/RosterGridModel.h"
+#include "gui/roster/RosterGridModel.h"
 
-#include "memtable/MemTable.h"
-#include "roster/RosterSchema.h"
+#include "core/memtable/MemTable.h"
+#include "core/roster/RosterSchema.h"
 
 #include <QBrush>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "context/InstallationContext.h"
-#include "roster/RosterChoice.h"
+#include "core/common/Result.h"
+#include "core/context/InstallationContext.h"
+#include "core/roster/RosterChoice.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "roster/RosterSqlBox.h"
+#include "gui/roster/RosterSqlBox.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "roster/UnitsPanel.h"
+#include "gui/roster/UnitsPanel.h"
 
-#include "notify/Notifier.h"
-#include "roster/UnitsTable.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/UnitsTable.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "roster/VerifyPanel.h"
+#include "gui/roster/VerifyPanel.h"
 
-#include "notify/NoticeColours.h"
-#include "notify/Notifier.h"
-#include "roster/import/ImportOptions.h"
-#include "roster/verify/NameTools.h"
-#include "roster/verify/NgiRepair.h"
-#include "roster/verify/RosterChecks.h"
+#include "core/notify/Notifier.h"
+#include "core/roster/import/ImportOptions.h"
+#include "core/roster/verify/NameTools.h"
+#include "core/roster/verify/NgiRepair.h"
+#include "core/roster/verify/RosterChecks.h"
+#include "gui/notify/NoticeColours.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

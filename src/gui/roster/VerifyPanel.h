@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "roster/import/RosterTarget.h"
-#include "roster/verify/CheckReport.h"
+#include "core/common/Result.h"
+#include "core/roster/import/RosterTarget.h"
+#include "core/roster/verify/CheckReport.h"
 
 #include <QVariantList>
 #include <QWidget>

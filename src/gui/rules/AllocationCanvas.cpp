@@ -1,8 +1,8 @@
-#include "rules/AllocationCanvas.h"
+#include "gui/rules/AllocationCanvas.h"
 
-#include "common/WinColour.h"
-#include "memtable/MemTable.h"
-#include "rules/RuleFields.h"
+#include "core/common/WinColour.h"
+#include "core/memtable/MemTable.h"
+#include "core/rules/RuleFields.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/AllocationPaint.h"
+#include "core/rules/AllocationPaint.h"
 
 #include <QSet>
 #include <QWidget>

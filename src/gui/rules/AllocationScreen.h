@@ -1,8 +1,8 @@
 #pragma once
 
-#include "memtable/MemTable.h"
-#include "project/ProjectContext.h"
-#include "subjects/SubjectRow.h"
+#include "core/memtable/MemTable.h"
+#include "core/project/ProjectContext.h"
+#include "core/subjects/SubjectRow.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "rules/BasicRulePanel.h"
+#include "gui/rules/BasicRulePanel.h"
 
-#include "rules/BasicRule.h"
-#include "rules/RuleStore.h"
+#include "core/rules/BasicRule.h"
+#include "core/rules/RuleStore.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "rules/IntervalBox.h"
+#include "gui/rules/IntervalBox.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "rules/ItemPainter.h"
+#include "gui/rules/ItemPainter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/ItemPainterCells.h"
+#include "core/rules/ItemPainterCells.h"
 
 #include <QColor>
 #include <QList>

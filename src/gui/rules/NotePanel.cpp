@@ -1,4 +1,4 @@
-#include "rules/NotePanel.h"
+#include "gui/rules/NotePanel.h"
 
 #include <QLabel>
 #include <QMouseEvent>

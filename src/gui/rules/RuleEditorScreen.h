@@ -1,7 +1,7 @@
 #pragma once
 
-#include "memtable/MemTable.h"
-#include "rules/RuleModels.h"
+#include "core/memtable/MemTable.h"
+#include "core/rules/RuleModels.h"
 
 #include <QVariantList>
 #include <QWidget>

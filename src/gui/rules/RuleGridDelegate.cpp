@@ -1,7 +1,7 @@
-#include "rules/RuleGridDelegate.h"
+#include "gui/rules/RuleGridDelegate.h"
 
-#include "rules/LevelInput.h"
-#include "rules/RuleGridModel.h"
+#include "core/rules/LevelInput.h"
+#include "gui/rules/RuleGridModel.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "rules/RuleGridModel.h"
+#include "gui/rules/RuleGridModel.h"
 
-#include "common/WinColour.h"
-#include "memtable/MemTable.h"
-#include "rules/ResultColumnClash.h"
-#include "rules/RuleFields.h"
+#include "core/common/WinColour.h"
+#include "core/memtable/MemTable.h"
+#include "core/rules/ResultColumnClash.h"
+#include "core/rules/RuleFields.h"
 
 #include <QColor>
 

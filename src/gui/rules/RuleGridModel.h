@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/LevelInput.h"
+#include "core/rules/LevelInput.h"
 
 #include <QAbstractTableModel>
 

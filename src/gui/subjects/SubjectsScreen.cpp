@@ -1,11 +1,11 @@
-#include "subjects/SubjectsScreen.h"
+#include "gui/subjects/SubjectsScreen.h"
 
-#include "common/WinColour.h"
-#include "config/KeyStore.h"
-#include "notify/Notifier.h"
-#include "subjects/SubjectArchive.h"
-#include "subjects/SubjectCodes.h"
-#include "widgets/ColourChooser.h"
+#include "core/common/WinColour.h"
+#include "core/config/KeyStore.h"
+#include "core/notify/Notifier.h"
+#include "core/subjects/SubjectArchive.h"
+#include "core/subjects/SubjectCodes.h"
+#include "gui/widgets/ColourChooser.h"
 
 #include <QApplication>
 #include <QDate>

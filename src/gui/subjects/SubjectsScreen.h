@@ -1,8 +1,8 @@
 #pragma once
 
-#include "subjects/SubjectCatalogue.h"
-#include "subjects/SubjectForm.h"
-#include "subjects/SubjectRow.h"
+#include "core/subjects/SubjectCatalogue.h"
+#include "core/subjects/SubjectForm.h"
+#include "core/subjects/SubjectRow.h"
 
 #include <QList>
 #include <QWidget>

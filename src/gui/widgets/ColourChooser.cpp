@@ -1,6 +1,6 @@
-#include "widgets/ColourChooser.h"
+#include "gui/widgets/ColourChooser.h"
 
-#include "common/WinColour.h"
+#include "core/common/WinColour.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

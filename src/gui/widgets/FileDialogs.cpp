@@ -1,6 +1,6 @@
-#include "widgets/FileDialogs.h"
+#include "gui/widgets/FileDialogs.h"
 
-#include "config/RootFolder.h"
+#include "core/config/RootFolder.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "widgets/OverlayLayout.h"
+#include "gui/widgets/OverlayLayout.h"
 
 #include <QWidget>
 

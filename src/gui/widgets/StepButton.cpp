@@ -1,4 +1,4 @@
-#include "widgets/StepButton.h"
+#include "gui/widgets/StepButton.h"
 
 #include <QMouseEvent>
 

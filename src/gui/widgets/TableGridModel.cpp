@@ -1,6 +1,6 @@
-#include "widgets/TableGridModel.h"
+#include "gui/widgets/TableGridModel.h"
 
-#include "memtable/MemTable.h"
+#include "core/memtable/MemTable.h"
 
 namespace corvela {
 

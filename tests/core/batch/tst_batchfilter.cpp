@@ -1,6 +1,6 @@
-#include "batch/filter/BatchCondition.h"
-#include "batch/filter/BatchFilter.h"
-#include "batch/filter/NaRange.h"
+#include "core/batch/filter/BatchCondition.h"
+#include "core/batch/filter/BatchFilter.h"
+#include "core/batch/filter/NaRange.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "batch/BatchSchema.h"
-#include "batch/import/CardImportWriter.h"
-#include "batch/import/TextImport.h"
-#include "data/DataModule.h"
-#include "notify/RecordingNotifier.h"
+#include "core/batch/BatchSchema.h"
+#include "core/batch/import/CardImportWriter.h"
+#include "core/batch/import/TextImport.h"
+#include "core/data/DataModule.h"
+#include "core/notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 

@@ -1,6 +1,6 @@
-#include "batch/BatchSchema.h"
-#include "batch/manual/EntryLookup.h"
-#include "data/DataModule.h"
+#include "core/batch/BatchSchema.h"
+#include "core/batch/manual/EntryLookup.h"
+#include "core/data/DataModule.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "batch/manual/ManualEntry.h"
+#include "core/batch/manual/ManualEntry.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "codecs/Blowfish.h"
+#include "core/codecs/Blowfish.h"
 
 #include <QTest>
 #include <QtEndian>

@@ -1,6 +1,6 @@
-#include "codecs/Lh5.h"
-#include "codecs/Lh5BitWriter.h"
-#include "codecs/Lh5Huffman.h"
+#include "core/codecs/Lh5.h"
+#include "core/codecs/Lh5BitWriter.h"
+#include "core/codecs/Lh5Huffman.h"
 #include "support/TestFiles.h"
 
 #include <QTest>

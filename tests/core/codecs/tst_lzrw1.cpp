@@ -1,6 +1,6 @@
-#include "codecs/EmbeddedFile.h"
-#include "codecs/EmbeddedFileHolder.h"
-#include "codecs/Lzrw1.h"
+#include "core/codecs/EmbeddedFile.h"
+#include "core/codecs/EmbeddedFileHolder.h"
+#include "core/codecs/Lzrw1.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

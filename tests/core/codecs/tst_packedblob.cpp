@@ -1,5 +1,5 @@
-#include "codecs/Blowfish.h"
-#include "codecs/PackedBlob.h"
+#include "core/codecs/Blowfish.h"
+#include "core/codecs/PackedBlob.h"
 #include "support/TestFiles.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "codecs/AsciiFold.h"
-#include "codecs/Base64.h"
-#include "codecs/Rc4.h"
-#include "codecs/Zlib.h"
+#include "core/codecs/AsciiFold.h"
+#include "core/codecs/Base64.h"
+#include "core/codecs/Rc4.h"
+#include "core/codecs/Zlib.h"
 #include "support/TestFiles.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "codecs/TimeStamp.h"
+#include "core/codecs/TimeStamp.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "common/DateText.h"
-#include "config/Folders.h"
-#include "config/KeyStore.h"
-#include "config/RootFolder.h"
-#include "config/Settings.h"
+#include "core/common/DateText.h"
+#include "core/config/Folders.h"
+#include "core/config/KeyStore.h"
+#include "core/config/RootFolder.h"
+#include "core/config/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "correction/CaseReading.h"
-#include "correction/CoordinatorData.h"
-#include "correction/CorrectionRun.h"
-#include "correction/ResultTables.h"
-#include "memtable/MemTableImage.h"
-#include "notify/Notice.h"
+#include "core/correction/CaseReading.h"
+#include "core/correction/CoordinatorData.h"
+#include "core/correction/CorrectionRun.h"
+#include "core/correction/ResultTables.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/notify/Notice.h"
 #include "support/CorrectionFixture.h"
 
 #include <QSqlQuery>

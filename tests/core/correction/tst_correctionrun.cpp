@@ -1,5 +1,5 @@
-#include "correction/CorrectionRun.h"
-#include "project/BookletTable.h"
+#include "core/correction/CorrectionRun.h"
+#include "core/project/BookletTable.h"
 #include "support/CorrectionFixture.h"
 
 #include <QSqlQuery>

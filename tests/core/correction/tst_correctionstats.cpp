@@ -1,7 +1,7 @@
-#include "correction/Divisions.h"
-#include "correction/QuestionStatistics.h"
-#include "correction/Ranking.h"
-#include "correction/ValueText.h"
+#include "core/correction/Divisions.h"
+#include "core/correction/QuestionStatistics.h"
+#include "core/correction/Ranking.h"
+#include "core/correction/ValueText.h"
 #include "support/CorrectionFixture.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "correction/distribution/Distribution.h"
-#include "correction/distribution/DistributionChart.h"
-#include "correction/distribution/DistributionReport.h"
-#include "correction/distribution/MeanSymbol.h"
-#include "correction/distribution/ValueSpread.h"
-#include "correction/distribution/WholeValue.h"
-#include "memtable/MemTableImage.h"
-#include "rules/RuleSheet.h"
+#include "core/correction/distribution/Distribution.h"
+#include "core/correction/distribution/DistributionChart.h"
+#include "core/correction/distribution/DistributionReport.h"
+#include "core/correction/distribution/MeanSymbol.h"
+#include "core/correction/distribution/ValueSpread.h"
+#include "core/correction/distribution/WholeValue.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/rules/RuleSheet.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "correction/formula/FormulaEvaluator.h"
+#include "core/correction/formula/FormulaEvaluator.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "correction/CoordinatorData.h"
-#include "correction/CorrectionRun.h"
-#include "memtable/MemTableImage.h"
-#include "project/BookletTable.h"
-#include "project/ProjectNames.h"
+#include "core/correction/CoordinatorData.h"
+#include "core/correction/CorrectionRun.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/project/BookletTable.h"
+#include "core/project/ProjectNames.h"
 #include "support/CorrectionFixture.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "correction/CorrectionRun.h"
-#include "correction/QuestionWeights.h"
-#include "correction/ResultTables.h"
-#include "report/PreparedReport.h"
+#include "core/correction/CorrectionRun.h"
+#include "core/correction/QuestionWeights.h"
+#include "core/correction/ResultTables.h"
+#include "core/report/PreparedReport.h"
 #include "support/CorrectionFixture.h"
 
 #include <QSqlQuery>

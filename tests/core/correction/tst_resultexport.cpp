@@ -1,4 +1,4 @@
-#include "correction/ResultExport.h"
+#include "core/correction/ResultExport.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

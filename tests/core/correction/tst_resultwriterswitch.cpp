@@ -1,5 +1,5 @@
-#include "correction/ResultTables.h"
-#include "correction/ResultWriterSwitch.h"
+#include "core/correction/ResultTables.h"
+#include "core/correction/ResultWriterSwitch.h"
 
 #include <QDir>
 #include <QFile>

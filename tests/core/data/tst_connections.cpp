@@ -1,5 +1,5 @@
-#include "data/Connections.h"
-#include "notify/RecordingNotifier.h"
+#include "core/data/Connections.h"
+#include "core/notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 

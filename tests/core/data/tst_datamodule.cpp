@@ -1,6 +1,6 @@
-#include "codecs/PackedBlob.h"
-#include "data/DataModule.h"
-#include "notify/RecordingNotifier.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/data/DataModule.h"
+#include "core/notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 

@@ -1,9 +1,9 @@
-#include "config/Settings.h"
-#include "data/ConnectionParams.h"
-#include "data/ConnectionSettings.h"
-#include "data/DriverSetup.h"
-#include "data/LostLink.h"
-#include "data/SqlNames.h"
+#include "core/config/Settings.h"
+#include "core/data/ConnectionParams.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/DriverSetup.h"
+#include "core/data/LostLink.h"
+#include "core/data/SqlNames.h"
 
 #include <QSettings>
 #include <QSqlError>

@@ -1,5 +1,5 @@
-#include "data/DataModule.h"
-#include "notify/RecordingNotifier.h"
+#include "core/data/DataModule.h"
+#include "core/notify/RecordingNotifier.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 

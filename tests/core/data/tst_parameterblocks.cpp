@@ -1,5 +1,5 @@
-#include "codecs/PackedBlob.h"
-#include "data/ParameterBlocks.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/data/ParameterBlocks.h"
 #include "support/TestFiles.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "data/BoundStatement.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "local/LocalServer.h"
-#include "local/SocketConnection.h"
-#include "notify/RecordingNotifier.h"
+#include "core/data/BoundStatement.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/local/LocalServer.h"
+#include "core/local/SocketConnection.h"
+#include "core/notify/RecordingNotifier.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>

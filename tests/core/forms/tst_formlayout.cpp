@@ -1,11 +1,11 @@
-#include "forms/FormLayout.h"
-#include "forms/SheetLayout.h"
-#include "forms/ShippedForms.h"
-#include "memtable/MemTable.h"
-#include "memtable/MemTableImage.h"
-#include "report/LayoutJson.h"
-#include "report/ReportPreparer.h"
-#include "templates/TemplateBuilder.h"
+#include "core/forms/FormLayout.h"
+#include "core/forms/SheetLayout.h"
+#include "core/forms/ShippedForms.h"
+#include "core/memtable/MemTable.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/report/LayoutJson.h"
+#include "core/report/ReportPreparer.h"
+#include "core/templates/TemplateBuilder.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "forms/QrSymbol.h"
-#include "forms/SheetPayload.h"
+#include "core/forms/QrSymbol.h"
+#include "core/forms/SheetPayload.h"
 #include "support/QrDecode.h"
 
 #include <QTest>

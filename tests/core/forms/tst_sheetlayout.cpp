@@ -1,4 +1,4 @@
-#include "forms/SheetLayout.h"
+#include "core/forms/SheetLayout.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "local/LocalServer.h"
-#include "local/ServerKeeper.h"
-#include "local/SocketConnection.h"
+#include "core/local/LocalServer.h"
+#include "core/local/ServerKeeper.h"
+#include "core/local/SocketConnection.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>

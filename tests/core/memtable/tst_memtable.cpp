@@ -1,5 +1,5 @@
-#include "memtable/MemTable.h"
-#include "memtable/MemTableImage.h"
+#include "core/memtable/MemTable.h"
+#include "core/memtable/MemTableImage.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "codecs/PackedBlob.h"
-#include "memtable/MemTableImage.h"
-#include "memtable/TablePacking.h"
-#include "notify/RecordingNotifier.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/memtable/TablePacking.h"
+#include "core/notify/RecordingNotifier.h"
 
 #include <QTest>
 

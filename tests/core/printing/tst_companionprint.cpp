@@ -1,7 +1,7 @@
-#include "memtable/MemTable.h"
-#include "printing/CompanionPrint.h"
-#include "report/LayoutJson.h"
-#include "report/ReportPreparer.h"
+#include "core/memtable/MemTable.h"
+#include "core/printing/CompanionPrint.h"
+#include "core/report/LayoutJson.h"
+#include "core/report/ReportPreparer.h"
 
 #include <QTest>
 

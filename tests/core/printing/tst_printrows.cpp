@@ -1,6 +1,6 @@
-#include "memtable/MemTable.h"
-#include "printing/HeadMessage.h"
-#include "printing/PrintRows.h"
+#include "core/memtable/MemTable.h"
+#include "core/printing/HeadMessage.h"
+#include "core/printing/PrintRows.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "forms/QrSymbol.h"
-#include "notify/RecordingNotifier.h"
-#include "printing/SheetPrint.h"
-#include "report/LayoutJson.h"
-#include "report/ReportPreparer.h"
+#include "core/forms/QrSymbol.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/printing/SheetPrint.h"
+#include "core/report/LayoutJson.h"
+#include "core/report/ReportPreparer.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "memtable/MemTableImage.h"
-#include "project/BookletTable.h"
-#include "project/KeyGrid.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/project/BookletTable.h"
+#include "core/project/KeyGrid.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "project/ProjectNames.h"
+#include "core/project/ProjectNames.h"
 
 #include <QTest>
 

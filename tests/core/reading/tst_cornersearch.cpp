@@ -1,4 +1,4 @@
-#include "reading/normalise/CornerSearch.h"
+#include "core/reading/normalise/CornerSearch.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "reading/normalise/CornerSquares.h"
+#include "core/reading/normalise/CornerSquares.h"
 
 #include <QPainter>
 #include <QTest>

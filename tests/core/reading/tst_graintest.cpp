@@ -1,5 +1,5 @@
-#include "reading/marks/GrainTest.h"
-#include "reading/marks/PaperMap.h"
+#include "core/reading/marks/GrainTest.h"
+#include "core/reading/marks/PaperMap.h"
 
 #include <QPainter>
 #include <QTest>

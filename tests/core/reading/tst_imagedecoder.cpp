@@ -1,4 +1,4 @@
-#include "reading/image/ImageDecoder.h"
+#include "core/reading/image/ImageDecoder.h"
 #include "support/SheetSynth.h"
 #include "support/TestFiles.h"
 

@@ -1,7 +1,7 @@
-#include "memtable/MemTableImage.h"
-#include "reading/identify/Identification.h"
-#include "reading/queue/ImageFiles.h"
-#include "reading/queue/ImageList.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/reading/identify/Identification.h"
+#include "core/reading/queue/ImageFiles.h"
+#include "core/reading/queue/ImageList.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

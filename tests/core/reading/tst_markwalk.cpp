@@ -1,6 +1,6 @@
-#include "forms/ShippedForms.h"
-#include "reading/marks/GrainTest.h"
-#include "reading/marks/MarkWalk.h"
+#include "core/forms/ShippedForms.h"
+#include "core/reading/marks/GrainTest.h"
+#include "core/reading/marks/MarkWalk.h"
 #include "support/SheetSynth.h"
 
 #include <QPainter>

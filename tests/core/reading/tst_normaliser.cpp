@@ -1,10 +1,10 @@
-#include "config/Settings.h"
-#include "forms/QrSymbol.h"
-#include "forms/ShippedForms.h"
-#include "reading/image/ImageDecoder.h"
-#include "reading/normalise/ImageAdjust.h"
-#include "reading/normalise/Normaliser.h"
-#include "reading/normalise/QrRotation.h"
+#include "core/config/Settings.h"
+#include "core/forms/QrSymbol.h"
+#include "core/forms/ShippedForms.h"
+#include "core/reading/image/ImageDecoder.h"
+#include "core/reading/normalise/ImageAdjust.h"
+#include "core/reading/normalise/Normaliser.h"
+#include "core/reading/normalise/QrRotation.h"
 #include "support/SheetSynth.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "reading/queue/PdfPages.h"
+#include "core/reading/queue/PdfPages.h"
 #include "support/PdfFixture.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "data/DataModule.h"
-#include "notify/RecordingNotifier.h"
-#include "reading/phone/PhoneImages.h"
-#include "reading/phone/PhoneNames.h"
+#include "core/data/DataModule.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/reading/phone/PhoneImages.h"
+#include "core/reading/phone/PhoneNames.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 

@@ -1,8 +1,8 @@
-#include "forms/QrSymbol.h"
-#include "forms/SheetLayout.h"
-#include "forms/SheetPayload.h"
-#include "forms/ShippedForms.h"
-#include "reading/QrReader.h"
+#include "core/forms/QrSymbol.h"
+#include "core/forms/SheetLayout.h"
+#include "core/forms/SheetPayload.h"
+#include "core/forms/ShippedForms.h"
+#include "core/reading/QrReader.h"
 #include "support/QrDecode.h"
 #include "support/TestFiles.h"
 

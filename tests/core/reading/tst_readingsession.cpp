@@ -1,15 +1,15 @@
-#include "batch/BatchStore.h"
-#include "config/Settings.h"
-#include "data/DataModule.h"
-#include "forms/FormGeometry.h"
-#include "notify/RecordingNotifier.h"
-#include "reading/session/ReadingSession.h"
-#include "roster/RosterSchema.h"
+#include "core/batch/BatchStore.h"
+#include "core/config/Settings.h"
+#include "core/data/DataModule.h"
+#include "core/forms/FormGeometry.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/reading/session/ReadingSession.h"
+#include "core/roster/RosterSchema.h"
+#include "core/templates/TemplatePackage.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
 #include "support/TestContext.h"
 #include "support/TestDatabase.h"
-#include "templates/TemplatePackage.h"
 
 #include <QDir>
 #include <QFile>

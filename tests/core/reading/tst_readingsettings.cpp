@@ -1,4 +1,4 @@
-#include "reading/pipeline/ReadingSettings.h"
+#include "core/reading/pipeline/ReadingSettings.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "reading/review/NameSearch.h"
+#include "core/reading/review/NameSearch.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestDatabase.h"
 

@@ -1,6 +1,6 @@
-#include "reading/review/QuestionReview.h"
+#include "core/reading/review/QuestionReview.h"
+#include "core/templates/ReadingTemplate.h"
 #include "support/SheetSynth.h"
-#include "templates/ReadingTemplate.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "reading/review/AnswerTyping.h"
-#include "reading/review/ErrorText.h"
-#include "reading/review/NameSearch.h"
-#include "reading/review/QuestionReview.h"
+#include "core/reading/review/AnswerTyping.h"
+#include "core/reading/review/ErrorText.h"
+#include "core/reading/review/NameSearch.h"
+#include "core/reading/review/QuestionReview.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "forms/QrSymbol.h"
-#include "forms/SheetLayout.h"
-#include "memtable/MemTableImage.h"
-#include "reading/pipeline/SheetReader.h"
+#include "core/forms/QrSymbol.h"
+#include "core/forms/SheetLayout.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/reading/pipeline/SheetReader.h"
+#include "core/templates/TemplateBuilder.h"
 #include "support/SheetSynth.h"
-#include "templates/TemplateBuilder.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

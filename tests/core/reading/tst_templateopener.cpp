@@ -1,15 +1,15 @@
-#include "data/DataModule.h"
-#include "forms/ShippedForms.h"
-#include "notify/Notice.h"
-#include "notify/RecordingNotifier.h"
-#include "reading/TemplateOpener.h"
+#include "core/data/DataModule.h"
+#include "core/forms/ShippedForms.h"
+#include "core/notify/Notice.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/reading/TemplateOpener.h"
+#include "core/templates/TemplatePackage.h"
+#include "core/templates/TemplateStore.h"
 #include "support/DatabaseTestCase.h"
 #include "support/SheetSynth.h"
 #include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
-#include "templates/TemplatePackage.h"
-#include "templates/TemplateStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "reading/normalise/ToneTable.h"
+#include "core/reading/normalise/ToneTable.h"
 
 #include <QTest>
 

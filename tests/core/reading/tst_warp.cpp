@@ -1,6 +1,6 @@
-#include "forms/ShippedForms.h"
-#include "reading/normalise/CornerSearch.h"
-#include "reading/normalise/Warp.h"
+#include "core/forms/ShippedForms.h"
+#include "core/reading/normalise/CornerSearch.h"
+#include "core/reading/normalise/Warp.h"
 #include "support/SheetSynth.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "memtable/MemTable.h"
-#include "report/LayoutJson.h"
-#include "report/ReportPreparer.h"
+#include "core/memtable/MemTable.h"
+#include "core/report/LayoutJson.h"
+#include "core/report/ReportPreparer.h"
 
 #include <QTest>
 

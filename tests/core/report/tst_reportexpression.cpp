@@ -1,5 +1,5 @@
-#include "memtable/MemTable.h"
-#include "report/Expression.h"
+#include "core/memtable/MemTable.h"
+#include "core/report/Expression.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "report/LayoutJson.h"
-#include "report/PageRenderer.h"
-#include "report/ReportExport.h"
-#include "report/ReportPreparer.h"
+#include "core/report/LayoutJson.h"
+#include "core/report/PageRenderer.h"
+#include "core/report/ReportExport.h"
+#include "core/report/ReportPreparer.h"
 
 #include <QDir>
 #include <QFile>

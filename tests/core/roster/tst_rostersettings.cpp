@@ -1,8 +1,8 @@
-#include "config/Settings.h"
-#include "notify/Notice.h"
-#include "notify/RecordingNotifier.h"
-#include "roster/DigitCount.h"
-#include "roster/RosterChoice.h"
+#include "core/config/Settings.h"
+#include "core/notify/Notice.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/roster/DigitCount.h"
+#include "core/roster/RosterChoice.h"
 
 #include <QTemporaryDir>
 #include <QTest>

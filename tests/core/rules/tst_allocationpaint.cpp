@@ -1,6 +1,6 @@
-#include "memtable/MemTable.h"
-#include "rules/AllocationPaint.h"
-#include "rules/RuleFields.h"
+#include "core/memtable/MemTable.h"
+#include "core/rules/AllocationPaint.h"
+#include "core/rules/RuleFields.h"
 
 #include <QTest>
 

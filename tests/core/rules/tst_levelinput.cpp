@@ -1,5 +1,5 @@
-#include "notify/Notice.h"
-#include "rules/LevelInput.h"
+#include "core/notify/Notice.h"
+#include "core/rules/LevelInput.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "memtable/MemTable.h"
-#include "spreadsheet/SpreadsheetReader.h"
-#include "spreadsheet/XlsxPackage.h"
-#include "spreadsheet/XlsxWriter.h"
+#include "core/memtable/MemTable.h"
+#include "core/spreadsheet/SpreadsheetReader.h"
+#include "core/spreadsheet/XlsxPackage.h"
+#include "core/spreadsheet/XlsxWriter.h"
 #include "support/TestFiles.h"
 #include "support/XlsFixture.h"
 

@@ -1,6 +1,6 @@
-#include "common/ThemeColour.h"
-#include "notify/RecordingNotifier.h"
-#include "startup/ClientCodeEntry.h"
+#include "core/common/ThemeColour.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/startup/ClientCodeEntry.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "codecs/PackedBlob.h"
-#include "forms/SheetLayout.h"
-#include "memtable/MemTableImage.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/forms/SheetLayout.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/templates/TemplateBuilder.h"
+#include "core/templates/TemplatePackage.h"
 #include "support/TestFiles.h"
-#include "templates/TemplateBuilder.h"
-#include "templates/TemplatePackage.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
-#include "codecs/PackedBlob.h"
-#include "data/DataModule.h"
-#include "notify/RecordingNotifier.h"
+#include "core/codecs/PackedBlob.h"
+#include "core/data/DataModule.h"
+#include "core/notify/RecordingNotifier.h"
+#include "core/templates/TemplatePackage.h"
+#include "core/templates/TemplateStore.h"
 #include "support/DatabaseTestCase.h"
 #include "support/TestContext.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
-#include "templates/TemplatePackage.h"
-#include "templates/TemplateStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "users/RightsImage.h"
+#include "core/users/RightsImage.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "batch/filter/BatchCondition.h"
+#include "core/batch/filter/BatchCondition.h"
 
-#include "project/ProjectNames.h"
+#include "core/project/ProjectNames.h"
 
 namespace corvela::batch {
 

@@ -1,6 +1,6 @@
-#include "batch/filter/BatchFilter.h"
+#include "core/batch/filter/BatchFilter.h"
 
-#include "batch/filter/FilterTokens.h"
+#include "core/batch/filter/FilterTokens.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "batch/filter/FilterTokens.h"
+#include "core/batch/filter/FilterTokens.h"
 
 namespace corvela::batch {
 

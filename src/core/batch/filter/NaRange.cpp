@@ -1,4 +1,4 @@
-#include "batch/filter/NaRange.h"
+#include "core/batch/filter/NaRange.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "batch/import/CardImportWriter.h"
+#include "core/batch/import/CardImportWriter.h"
 
-#include "batch/CardMaps.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/MultiRowInsert.h"
-#include "project/ProjectNames.h"
+#include "core/batch/CardMaps.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/MultiRowInsert.h"
+#include "core/project/ProjectNames.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "batch/import/KelumFile.h"
+#include "core/batch/import/KelumFile.h"
 
-#include "data/TableFile.h"
+#include "core/data/TableFile.h"
 
 #include <QFileInfo>
 

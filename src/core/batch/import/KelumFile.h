@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/import/TextImport.h"
-#include "common/Result.h"
+#include "core/batch/import/TextImport.h"
+#include "core/common/Result.h"
 
 #include <QList>
 #include <QString>

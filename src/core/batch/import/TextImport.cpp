@@ -1,7 +1,7 @@
-#include "batch/import/TextImport.h"
+#include "core/batch/import/TextImport.h"
 
-#include "common/FieldText.h"
-#include "common/InputFile.h"
+#include "core/common/FieldText.h"
+#include "core/common/InputFile.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "batch/manual/EntryLookup.h"
+#include "core/batch/manual/EntryLookup.h"
 
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
 
 #include <QSqlQuery>
 

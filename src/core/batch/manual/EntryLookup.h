@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/manual/ManualEntry.h"
-#include "common/Result.h"
+#include "core/batch/manual/ManualEntry.h"
+#include "core/common/Result.h"
 
 #include <QString>
 

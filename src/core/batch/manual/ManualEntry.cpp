@@ -1,6 +1,6 @@
-#include "batch/manual/ManualEntry.h"
+#include "core/batch/manual/ManualEntry.h"
 
-#include "batch/CardMaps.h"
+#include "core/batch/CardMaps.h"
 
 namespace corvela::batch {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/CardWriter.h"
+#include "core/batch/CardWriter.h"
 
 #include <QChar>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "batch/ops/BatchExport.h"
+#include "core/batch/ops/BatchExport.h"
 
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
-#include "data/TableFile.h"
-#include "spreadsheet/XlsxWriter.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
+#include "core/data/TableFile.h"
+#include "core/spreadsheet/XlsxWriter.h"
 
 namespace corvela::batch {
 

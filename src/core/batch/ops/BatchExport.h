@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/filter/BatchCondition.h"
-#include "common/Result.h"
+#include "core/batch/filter/BatchCondition.h"
+#include "core/common/Result.h"
 
 #include <QString>
 #include <QStringList>

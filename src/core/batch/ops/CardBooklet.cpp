@@ -1,8 +1,8 @@
-#include "batch/ops/CardBooklet.h"
+#include "core/batch/ops/CardBooklet.h"
 
-#include "batch/BatchLayout.h"
-#include "batch/CardMaps.h"
-#include "data/DataModule.h"
+#include "core/batch/BatchLayout.h"
+#include "core/batch/CardMaps.h"
+#include "core/data/DataModule.h"
 
 namespace corvela::batch {
 

@@ -1,9 +1,9 @@
-#include "batch/ops/CardDeletion.h"
+#include "core/batch/ops/CardDeletion.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
-#include "notify/Notifier.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
+#include "core/notify/Notifier.h"
 
 namespace corvela::batch {
 

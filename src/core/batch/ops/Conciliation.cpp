@@ -1,10 +1,10 @@
-#include "batch/ops/Conciliation.h"
+#include "core/batch/ops/Conciliation.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/SqlNames.h"
-#include "notify/Notifier.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/SqlNames.h"
+#include "core/notify/Notifier.h"
 
 #include <QHash>
 

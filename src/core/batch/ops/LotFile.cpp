@@ -1,12 +1,12 @@
-#include "batch/ops/LotFile.h"
+#include "core/batch/ops/LotFile.h"
 
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
-#include "data/TableArchive.h"
-#include "data/TableColumns.h"
-#include "data/TableFile.h"
-#include "notify/Notifier.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
+#include "core/data/TableArchive.h"
+#include "core/data/TableColumns.h"
+#include "core/data/TableFile.h"
+#include "core/notify/Notifier.h"
 
 #include <QFileInfo>
 

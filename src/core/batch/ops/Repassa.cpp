@@ -1,9 +1,9 @@
-#include "batch/ops/Repassa.h"
+#include "core/batch/ops/Repassa.h"
 
-#include "batch/BatchStore.h"
-#include "context/InstallationContext.h"
-#include "data/DataModule.h"
-#include "notify/Notifier.h"
+#include "core/batch/BatchStore.h"
+#include "core/context/InstallationContext.h"
+#include "core/data/DataModule.h"
+#include "core/notify/Notifier.h"
 
 namespace corvela::batch {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/BatchLayout.h"
-#include "common/Result.h"
+#include "core/batch/BatchLayout.h"
+#include "core/common/Result.h"
 
 #include <QString>
 

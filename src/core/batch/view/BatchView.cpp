@@ -1,8 +1,8 @@
-#include "batch/view/BatchView.h"
+#include "core/batch/view/BatchView.h"
 
-#include "data/DataModule.h"
-#include "data/TableColumns.h"
-#include "data/TableFile.h"
+#include "core/data/DataModule.h"
+#include "core/data/TableColumns.h"
+#include "core/data/TableFile.h"
 
 #include <QSqlQuery>
 

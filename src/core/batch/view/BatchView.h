@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/filter/BatchCondition.h"
-#include "common/Result.h"
-#include "memtable/MemTable.h"
+#include "core/batch/filter/BatchCondition.h"
+#include "core/common/Result.h"
+#include "core/memtable/MemTable.h"
 
 #include <QChar>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "correction/distribution/Distribution.h"
+#include "core/correction/distribution/Distribution.h"
 
-#include "correction/distribution/ValueSpread.h"
-#include "correction/distribution/WholeValue.h"
-#include "data/SqlNames.h"
-#include "memtable/MemTableImage.h"
-#include "rules/RuleFields.h"
+#include "core/correction/distribution/ValueSpread.h"
+#include "core/correction/distribution/WholeValue.h"
+#include "core/data/SqlNames.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/rules/RuleFields.h"
 
 #include <QMap>
 #include <QSqlError>

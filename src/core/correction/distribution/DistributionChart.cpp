@@ -1,7 +1,7 @@
-#include "correction/distribution/DistributionChart.h"
+#include "core/correction/distribution/DistributionChart.h"
 
-#include "correction/ExactRound.h"
-#include "correction/distribution/Distribution.h"
+#include "core/correction/ExactRound.h"
+#include "core/correction/distribution/Distribution.h"
 
 #include <QPainter>
 

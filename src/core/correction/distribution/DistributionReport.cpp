@@ -1,12 +1,12 @@
-#include "correction/distribution/DistributionReport.h"
+#include "core/correction/distribution/DistributionReport.h"
 
-#include "common/WinColour.h"
-#include "correction/distribution/DistributionChart.h"
-#include "correction/distribution/MeanSymbol.h"
-#include "memtable/MemTableImage.h"
-#include "report/BuiltInLayouts.h"
-#include "report/ReportExport.h"
-#include "report/ReportPreparer.h"
+#include "core/common/WinColour.h"
+#include "core/correction/distribution/DistributionChart.h"
+#include "core/correction/distribution/MeanSymbol.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/report/BuiltInLayouts.h"
+#include "core/report/ReportExport.h"
+#include "core/report/ReportPreparer.h"
 
 namespace corvela::correction {
 

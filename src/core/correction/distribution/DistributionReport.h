@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Result.h"
-#include "correction/distribution/Distribution.h"
-#include "report/PreparedReport.h"
-#include "report/ReportLayout.h"
+#include "core/common/Result.h"
+#include "core/correction/distribution/Distribution.h"
+#include "core/report/PreparedReport.h"
+#include "core/report/ReportLayout.h"
 
 #include <QImage>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "correction/distribution/MeanSymbol.h"
+#include "core/correction/distribution/MeanSymbol.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "correction/distribution/ValueSpread.h"
+#include "core/correction/distribution/ValueSpread.h"
 
-#include "correction/ExactRound.h"
+#include "core/correction/ExactRound.h"
 
 #include <cmath>
 

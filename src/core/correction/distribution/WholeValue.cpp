@@ -1,7 +1,7 @@
-#include "correction/distribution/WholeValue.h"
+#include "core/correction/distribution/WholeValue.h"
 
-#include "correction/ExactRound.h"
-#include "correction/ValueText.h"
+#include "core/correction/ExactRound.h"
+#include "core/correction/ValueText.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "correction/formula/FormulaEvaluator.h"
+#include "core/correction/formula/FormulaEvaluator.h"
 
-#include "correction/formula/FormulaFunctions.h"
-#include "correction/formula/FormulaScanner.h"
+#include "core/correction/formula/FormulaFunctions.h"
+#include "core/correction/formula/FormulaScanner.h"
 
 #include <algorithm>
 #include <charconv>

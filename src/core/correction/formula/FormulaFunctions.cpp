@@ -1,4 +1,4 @@
-#include "correction/formula/FormulaFunctions.h"
+#include "core/correction/formula/FormulaFunctions.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "correction/formula/FormulaScanner.h"
+#include "core/correction/formula/FormulaScanner.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "correction/opening/BatchReading.h"
+#include "core/correction/opening/BatchReading.h"
 
-#include "data/DataModule.h"
+#include "core/data/DataModule.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "correction/CorrectionInput.h"
+#include "core/common/Result.h"
+#include "core/correction/CorrectionInput.h"
 
 #include <QHash>
 #include <QString>

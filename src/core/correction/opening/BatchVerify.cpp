@@ -1,7 +1,7 @@
-#include "correction/opening/BatchVerify.h"
+#include "core/correction/opening/BatchVerify.h"
 
-#include "batch/BatchLayout.h"
-#include "data/DataModule.h"
+#include "core/batch/BatchLayout.h"
+#include "core/data/DataModule.h"
 
 namespace corvela::correction {
 

@@ -1,8 +1,8 @@
-#include "correction/opening/CorrectionStamp.h"
+#include "core/correction/opening/CorrectionStamp.h"
 
-#include "codecs/TimeStamp.h"
-#include "data/DataModule.h"
-#include "project/CatalogueRow.h"
+#include "core/codecs/TimeStamp.h"
+#include "core/data/DataModule.h"
+#include "core/project/CatalogueRow.h"
 
 namespace corvela::correction {
 

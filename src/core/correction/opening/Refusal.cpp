@@ -1,6 +1,6 @@
-#include "correction/opening/Refusal.h"
+#include "core/correction/opening/Refusal.h"
 
-#include "notify/Notifier.h"
+#include "core/notify/Notifier.h"
 
 namespace corvela::correction {
 

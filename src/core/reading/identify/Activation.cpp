@@ -1,4 +1,4 @@
-#include "reading/identify/Activation.h"
+#include "core/reading/identify/Activation.h"
 
 namespace corvela::reading {
 

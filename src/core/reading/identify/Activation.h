@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notify/Notice.h"
-#include "reading/identify/QrPayload.h"
+#include "core/notify/Notice.h"
+#include "core/reading/identify/QrPayload.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "reading/identify/Identification.h"
+#include "core/reading/identify/Identification.h"
 
-#include "codecs/AsciiFold.h"
-#include "reading/identify/RosterByNumber.h"
+#include "core/codecs/AsciiFold.h"
+#include "core/reading/identify/RosterByNumber.h"
 
 namespace corvela::reading {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/ErrorRow.h"
+#include "core/reading/ErrorRow.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "reading/identify/NumberDecision.h"
+#include "core/reading/identify/NumberDecision.h"
 
-#include "reading/identify/QrPayload.h"
+#include "core/reading/identify/QrPayload.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "reading/identify/QrPayload.h"
+#include "core/reading/identify/QrPayload.h"
 
 namespace corvela::reading {
 

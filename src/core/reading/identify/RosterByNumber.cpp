@@ -1,7 +1,7 @@
-#include "reading/identify/RosterByNumber.h"
+#include "core/reading/identify/RosterByNumber.h"
 
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
 
 #include <QSqlQuery>
 

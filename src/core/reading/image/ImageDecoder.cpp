@@ -1,8 +1,8 @@
-#include "reading/image/ImageDecoder.h"
+#include "core/reading/image/ImageDecoder.h"
 
-#include "common/InputFile.h"
-#include "common/Rounding.h"
-#include "reading/image/CvImage.h"
+#include "core/common/InputFile.h"
+#include "core/common/Rounding.h"
+#include "core/reading/image/CvImage.h"
 
 #include <QBuffer>
 #include <QImageReader>

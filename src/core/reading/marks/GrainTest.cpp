@@ -1,6 +1,6 @@
-#include "reading/marks/GrainTest.h"
+#include "core/reading/marks/GrainTest.h"
 
-#include "common/Rounding.h"
+#include "core/common/Rounding.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "reading/marks/MarkWalk.h"
+#include "core/reading/marks/MarkWalk.h"
 
-#include "reading/marks/PaperMap.h"
-#include "templates/ReadingTemplate.h"
+#include "core/reading/marks/PaperMap.h"
+#include "core/templates/ReadingTemplate.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "reading/ErrorRow.h"
-#include "reading/identify/NumberDecision.h"
-#include "reading/marks/GrainTest.h"
-#include "reading/marks/MarkSettings.h"
+#include "core/reading/ErrorRow.h"
+#include "core/reading/identify/NumberDecision.h"
+#include "core/reading/marks/GrainTest.h"
+#include "core/reading/marks/MarkSettings.h"
 
 #include <QImage>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "reading/marks/PaperMap.h"
+#include "core/reading/marks/PaperMap.h"
 
-#include "reading/image/CvImage.h"
-#include "reading/marks/GrainTest.h"
+#include "core/reading/image/CvImage.h"
+#include "core/reading/marks/GrainTest.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "reading/normalise/CornerSearch.h"
+#include "core/reading/normalise/CornerSearch.h"
 
-#include "common/Rounding.h"
+#include "core/common/Rounding.h"
 
 #include <vector>
 

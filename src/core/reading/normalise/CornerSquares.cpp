@@ -1,6 +1,6 @@
-#include "reading/normalise/CornerSquares.h"
+#include "core/reading/normalise/CornerSquares.h"
 
-#include "reading/image/CvImage.h"
+#include "core/reading/image/CvImage.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "reading/normalise/ImageAdjust.h"
+#include "core/reading/normalise/ImageAdjust.h"
 
-#include "common/Rounding.h"
+#include "core/common/Rounding.h"
 
 #include <QPainter>
 #include <QTransform>

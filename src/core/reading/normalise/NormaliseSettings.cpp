@@ -1,6 +1,6 @@
-#include "reading/normalise/NormaliseSettings.h"
+#include "core/reading/normalise/NormaliseSettings.h"
 
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/normalise/ToneTable.h"
+#include "core/reading/normalise/ToneTable.h"
 
 namespace corvela {
 class Settings;

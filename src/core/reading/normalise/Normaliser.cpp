@@ -1,10 +1,10 @@
-#include "reading/normalise/Normaliser.h"
+#include "core/reading/normalise/Normaliser.h"
 
-#include "reading/image/ImageDecoder.h"
-#include "reading/normalise/CornerSquares.h"
-#include "reading/normalise/ImageAdjust.h"
-#include "reading/normalise/QrRotation.h"
-#include "reading/normalise/ToneTable.h"
+#include "core/reading/image/ImageDecoder.h"
+#include "core/reading/normalise/CornerSquares.h"
+#include "core/reading/normalise/ImageAdjust.h"
+#include "core/reading/normalise/QrRotation.h"
+#include "core/reading/normalise/ToneTable.h"
 
 #include <QElapsedTimer>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/Result.h"
-#include "reading/QrReader.h"
-#include "reading/normalise/CornerSearch.h"
-#include "reading/normalise/NormaliseSettings.h"
-#include "reading/normalise/Warp.h"
+#include "core/common/Result.h"
+#include "core/reading/QrReader.h"
+#include "core/reading/normalise/CornerSearch.h"
+#include "core/reading/normalise/NormaliseSettings.h"
+#include "core/reading/normalise/Warp.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "reading/normalise/QrRotation.h"
+#include "core/reading/normalise/QrRotation.h"
 
-#include "common/Rounding.h"
-#include "reading/normalise/ImageAdjust.h"
+#include "core/common/Rounding.h"
+#include "core/reading/normalise/ImageAdjust.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/QrReader.h"
+#include "core/reading/QrReader.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "reading/normalise/ToneTable.h"
+#include "core/reading/normalise/ToneTable.h"
 
-#include "common/Rounding.h"
+#include "core/common/Rounding.h"
 
 #include <cmath>
 

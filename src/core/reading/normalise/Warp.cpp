@@ -1,7 +1,7 @@
-#include "reading/normalise/Warp.h"
+#include "core/reading/normalise/Warp.h"
 
-#include "common/Rounding.h"
-#include "reading/image/CvImage.h"
+#include "core/common/Rounding.h"
+#include "core/reading/image/CvImage.h"
 
 #include <QLineF>
 

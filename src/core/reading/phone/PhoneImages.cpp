@@ -1,7 +1,7 @@
-#include "reading/phone/PhoneImages.h"
+#include "core/reading/phone/PhoneImages.h"
 
-#include "data/DataModule.h"
-#include "reading/phone/PhoneNames.h"
+#include "core/data/DataModule.h"
+#include "core/reading/phone/PhoneNames.h"
 
 #include <QSaveFile>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "reading/phone/PhoneNames.h"
+#include "core/reading/phone/PhoneNames.h"
 
-#include "reading/phone/PhoneImages.h"
+#include "core/reading/phone/PhoneImages.h"
 
 #include <QDir>
 #include <QRegularExpression>

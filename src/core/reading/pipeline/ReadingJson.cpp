@@ -1,4 +1,4 @@
-#include "reading/pipeline/ReadingJson.h"
+#include "core/reading/pipeline/ReadingJson.h"
 
 #include <QJsonArray>
 

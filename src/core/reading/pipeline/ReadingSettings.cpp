@@ -1,6 +1,6 @@
-#include "reading/pipeline/ReadingSettings.h"
+#include "core/reading/pipeline/ReadingSettings.h"
 
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
 #include <functional>
 #include <map>

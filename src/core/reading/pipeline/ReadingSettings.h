@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/Result.h"
-#include "reading/identify/Identification.h"
-#include "reading/identify/QrPayload.h"
-#include "reading/marks/MarkSettings.h"
-#include "reading/normalise/NormaliseSettings.h"
+#include "core/common/Result.h"
+#include "core/reading/identify/Identification.h"
+#include "core/reading/identify/QrPayload.h"
+#include "core/reading/marks/MarkSettings.h"
+#include "core/reading/normalise/NormaliseSettings.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "reading/pipeline/SheetReader.h"
+#include "core/reading/pipeline/SheetReader.h"
 
 #include <QElapsedTimer>
 

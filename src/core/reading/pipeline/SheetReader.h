@@ -1,13 +1,13 @@
 #pragma once
 
-#include "reading/identify/Identification.h"
-#include "reading/identify/NumberDecision.h"
-#include "reading/identify/QrPayload.h"
-#include "reading/identify/RosterByNumber.h"
-#include "reading/marks/MarkWalk.h"
-#include "reading/normalise/Normaliser.h"
-#include "reading/pipeline/ReadingSettings.h"
-#include "templates/ReadingTemplate.h"
+#include "core/reading/identify/Identification.h"
+#include "core/reading/identify/NumberDecision.h"
+#include "core/reading/identify/QrPayload.h"
+#include "core/reading/identify/RosterByNumber.h"
+#include "core/reading/marks/MarkWalk.h"
+#include "core/reading/normalise/Normaliser.h"
+#include "core/reading/pipeline/ReadingSettings.h"
+#include "core/templates/ReadingTemplate.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "reading/queue/ImageFiles.h"
+#include "core/reading/queue/ImageFiles.h"
 
-#include "codecs/AsciiFold.h"
-#include "reading/queue/ImageList.h"
+#include "core/codecs/AsciiFold.h"
+#include "core/reading/queue/ImageList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "reading/queue/ImageList.h"
+#include "core/reading/queue/ImageList.h"
 
-#include "memtable/MemTableImage.h"
-#include "memtable/TableConform.h"
-#include "reading/identify/Identification.h"
-#include "reading/queue/AcceptedImages.h"
+#include "core/memtable/MemTableImage.h"
+#include "core/memtable/TableConform.h"
+#include "core/reading/identify/Identification.h"
+#include "core/reading/queue/AcceptedImages.h"
 
 #include <QDir>
 #include <QFile>

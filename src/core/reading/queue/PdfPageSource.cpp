@@ -1,6 +1,6 @@
-#include "reading/queue/PdfPageSource.h"
+#include "core/reading/queue/PdfPageSource.h"
 
-#include "reading/image/ImageDecoder.h"
+#include "core/reading/image/ImageDecoder.h"
 
 #include <QPainter>
 #include <QPdfDocument>

@@ -1,7 +1,7 @@
-#include "reading/queue/PdfPages.h"
+#include "core/reading/queue/PdfPages.h"
 
-#include "common/SaveFile.h"
-#include "reading/queue/PdfPageSource.h"
+#include "core/common/SaveFile.h"
+#include "core/reading/queue/PdfPageSource.h"
 
 #include <QBuffer>
 #include <QFileInfo>

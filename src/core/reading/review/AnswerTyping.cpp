@@ -1,4 +1,4 @@
-#include "reading/review/AnswerTyping.h"
+#include "core/reading/review/AnswerTyping.h"
 
 namespace corvela::reading {
 

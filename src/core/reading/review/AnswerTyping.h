@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/marks/MarkWalk.h"
+#include "core/reading/marks/MarkWalk.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "reading/review/ErrorText.h"
+#include "core/reading/review/ErrorText.h"
 
 namespace corvela::reading {
 

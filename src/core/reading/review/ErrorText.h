@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/pipeline/SheetReader.h"
+#include "core/reading/pipeline/SheetReader.h"
 
 #include <QString>
 

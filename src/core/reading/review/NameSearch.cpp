@@ -1,7 +1,7 @@
-#include "reading/review/NameSearch.h"
+#include "core/reading/review/NameSearch.h"
 
-#include "data/SqlNames.h"
-#include "data/TableFile.h"
+#include "core/data/SqlNames.h"
+#include "core/data/TableFile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "reading/review/QuestionReview.h"
+#include "core/reading/review/QuestionReview.h"
 
-#include "reading/marks/GrainTest.h"
-#include "templates/ReadingTemplate.h"
+#include "core/reading/marks/GrainTest.h"
+#include "core/templates/ReadingTemplate.h"
 
 #include <algorithm>
 #include <cmath> // nearbyint: halves to even, as the rest of the reader rounds

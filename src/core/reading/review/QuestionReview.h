@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "reading/pipeline/SheetReader.h"
+#include "core/common/Result.h"
+#include "core/reading/pipeline/SheetReader.h"
 
 #include <QImage>
 #include <QList>

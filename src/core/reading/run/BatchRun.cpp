@@ -1,7 +1,7 @@
-#include "reading/run/BatchRun.h"
+#include "core/reading/run/BatchRun.h"
 
-#include "common/Rounding.h"
-#include "reading/image/ImageDecoder.h"
+#include "core/common/Rounding.h"
+#include "core/reading/image/ImageDecoder.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "reading/run/CardSave.h"
+#include "core/reading/run/CardSave.h"
 
 namespace corvela::reading {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/CardWriter.h"
-#include "common/Result.h"
-#include "reading/pipeline/SheetReader.h"
+#include "core/batch/CardWriter.h"
+#include "core/common/Result.h"
+#include "core/reading/pipeline/SheetReader.h"
 
 namespace corvela::reading {
 

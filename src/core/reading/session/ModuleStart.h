@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/BatchLayout.h"
-#include "reading/identify/Identification.h"
+#include "core/batch/BatchLayout.h"
+#include "core/reading/identify/Identification.h"
 
 #include <QByteArray>
 #include <QChar>

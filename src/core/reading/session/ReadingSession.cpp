@@ -1,14 +1,13 @@
-#include "reading/session/ReadingSession.h"
+#include "core/reading/session/ReadingSession.h"
 
-#include "batch/BatchLink.h"
-#include "config/Settings.h"
-#include "context/InstallationContext.h"
-#include "notify/NoticeColours.h"
-#include "notify/Notifier.h"
-#include "reading/identify/Activation.h"
-#include "reading/image/ImageDecoder.h"
-#include "reading/normalise/Normaliser.h"
-#include "reading/queue/ImageFiles.h"
+#include "core/batch/BatchLink.h"
+#include "core/config/Settings.h"
+#include "core/context/InstallationContext.h"
+#include "core/notify/Notifier.h"
+#include "core/reading/identify/Activation.h"
+#include "core/reading/image/ImageDecoder.h"
+#include "core/reading/normalise/Normaliser.h"
+#include "core/reading/queue/ImageFiles.h"
 
 #include <QFileInfo>
 

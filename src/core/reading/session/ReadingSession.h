@@ -1,15 +1,15 @@
 #pragma once
 
-#include "batch/CardWriter.h"
-#include "common/Result.h"
-#include "reading/TemplateOpener.h"
-#include "reading/identify/RosterByNumber.h"
-#include "reading/pipeline/ReadingSettings.h"
-#include "reading/pipeline/SheetReader.h"
-#include "reading/queue/ImageList.h"
-#include "reading/run/BatchRun.h"
-#include "reading/run/CardSave.h"
-#include "reading/session/ModuleStart.h"
+#include "core/batch/CardWriter.h"
+#include "core/common/Result.h"
+#include "core/reading/TemplateOpener.h"
+#include "core/reading/identify/RosterByNumber.h"
+#include "core/reading/pipeline/ReadingSettings.h"
+#include "core/reading/pipeline/SheetReader.h"
+#include "core/reading/queue/ImageList.h"
+#include "core/reading/run/BatchRun.h"
+#include "core/reading/run/CardSave.h"
+#include "core/reading/session/ModuleStart.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "roster/import/ColumnMap.h"
+#include "core/roster/import/ColumnMap.h"
 
 #include <QSet>
 

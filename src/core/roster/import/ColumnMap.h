@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "roster/import/ImportKey.h"
-#include "roster/import/RosterColumns.h"
+#include "core/common/Result.h"
+#include "core/roster/import/ImportKey.h"
+#include "core/roster/import/RosterColumns.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "roster/import/Guests.h"
+#include "core/roster/import/Guests.h"
 
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/MultiRowInsert.h"
-#include "data/SqlNames.h"
-#include "roster/import/NextNumber.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/MultiRowInsert.h"
+#include "core/data/SqlNames.h"
+#include "core/roster/import/NextNumber.h"
 
 #include <algorithm>
 

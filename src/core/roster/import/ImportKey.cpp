@@ -1,4 +1,4 @@
-#include "roster/import/ImportKey.h"
+#include "core/roster/import/ImportKey.h"
 
 namespace corvela::roster {
 

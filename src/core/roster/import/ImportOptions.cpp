@@ -1,6 +1,6 @@
-#include "roster/import/ImportOptions.h"
+#include "core/roster/import/ImportOptions.h"
 
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
 namespace corvela::roster {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "roster/import/ImportKey.h"
+#include "core/common/Result.h"
+#include "core/roster/import/ImportKey.h"
 
 #include <QHash>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "roster/import/ImportPreview.h"
+#include "core/roster/import/ImportPreview.h"
 
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
-#include "roster/import/RosterHolders.h"
-#include "roster/import/SheetRowReader.h"
-#include "spreadsheet/SheetData.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
+#include "core/roster/import/RosterHolders.h"
+#include "core/roster/import/SheetRowReader.h"
+#include "core/spreadsheet/SheetData.h"
 
 #include <QSet>
 

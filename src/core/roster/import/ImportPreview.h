@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Result.h"
-#include "roster/import/ColumnMap.h"
-#include "roster/import/ImportOptions.h"
-#include "roster/import/RosterTarget.h"
+#include "core/common/Result.h"
+#include "core/roster/import/ColumnMap.h"
+#include "core/roster/import/ImportOptions.h"
+#include "core/roster/import/RosterTarget.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "roster/import/ImportText.h"
+#include "core/roster/import/ImportText.h"
 
 #include <QRegularExpression>
 

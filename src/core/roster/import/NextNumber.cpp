@@ -1,8 +1,8 @@
-#include "roster/import/NextNumber.h"
+#include "core/roster/import/NextNumber.h"
 
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
-#include "roster/import/ImportText.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
+#include "core/roster/import/ImportText.h"
 
 #include <QSqlQuery>
 

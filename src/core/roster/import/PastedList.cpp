@@ -1,14 +1,14 @@
-#include "roster/import/PastedList.h"
+#include "core/roster/import/PastedList.h"
 
-#include "codecs/AsciiFold.h"
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/MultiRowInsert.h"
-#include "data/SqlNames.h"
-#include "roster/import/ImportText.h"
-#include "roster/import/NextNumber.h"
-#include "roster/import/RosterColumns.h"
-#include "roster/import/RosterHolders.h"
+#include "core/codecs/AsciiFold.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/MultiRowInsert.h"
+#include "core/data/SqlNames.h"
+#include "core/roster/import/ImportText.h"
+#include "core/roster/import/NextNumber.h"
+#include "core/roster/import/RosterColumns.h"
+#include "core/roster/import/RosterHolders.h"
 
 #include <QRegularExpression>
 #include <QSet>

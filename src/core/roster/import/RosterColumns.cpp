@@ -1,6 +1,6 @@
-#include "roster/import/RosterColumns.h"
+#include "core/roster/import/RosterColumns.h"
 
-#include "data/TableColumns.h"
+#include "core/data/TableColumns.h"
 
 namespace corvela::roster {
 

@@ -1,7 +1,7 @@
-#include "roster/import/RosterHolders.h"
+#include "core/roster/import/RosterHolders.h"
 
-#include "codecs/AsciiFold.h"
-#include "data/DataModule.h"
+#include "core/codecs/AsciiFold.h"
+#include "core/data/DataModule.h"
 
 #include <QSqlQuery>
 

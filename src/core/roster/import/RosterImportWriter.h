@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "roster/import/ImportPreview.h"
+#include "core/common/Result.h"
+#include "core/roster/import/ImportPreview.h"
 
 namespace corvela::roster {
 

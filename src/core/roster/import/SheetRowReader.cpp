@@ -1,10 +1,10 @@
-#include "roster/import/SheetRowReader.h"
+#include "core/roster/import/SheetRowReader.h"
 
-#include "codecs/AsciiFold.h"
-#include "common/FieldText.h"
-#include "roster/import/ImportText.h"
-#include "roster/verify/CpfCheck.h"
-#include "spreadsheet/SheetData.h"
+#include "core/codecs/AsciiFold.h"
+#include "core/common/FieldText.h"
+#include "core/roster/import/ImportText.h"
+#include "core/roster/verify/CpfCheck.h"
+#include "core/spreadsheet/SheetData.h"
 
 #include <limits>
 

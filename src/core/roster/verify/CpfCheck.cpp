@@ -1,6 +1,6 @@
-#include "roster/verify/CpfCheck.h"
+#include "core/roster/verify/CpfCheck.h"
 
-#include "roster/import/ImportText.h"
+#include "core/roster/import/ImportText.h"
 
 namespace corvela::roster {
 

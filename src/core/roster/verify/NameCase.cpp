@@ -1,4 +1,4 @@
-#include "roster/verify/NameCase.h"
+#include "core/roster/verify/NameCase.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "roster/verify/NameTools.h"
+#include "core/roster/verify/NameTools.h"
 
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/SqlNames.h"
-#include "roster/verify/NameCase.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/SqlNames.h"
+#include "core/roster/verify/NameCase.h"
 
 #include <QSet>
 #include <QSqlQuery>

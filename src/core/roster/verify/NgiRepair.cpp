@@ -1,8 +1,8 @@
-#include "roster/verify/NgiRepair.h"
+#include "core/roster/verify/NgiRepair.h"
 
-#include "data/DataModule.h"
-#include "data/DataTransaction.h"
-#include "data/SqlNames.h"
+#include "core/data/DataModule.h"
+#include "core/data/DataTransaction.h"
+#include "core/data/SqlNames.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "roster/import/RosterTarget.h"
+#include "core/common/Result.h"
+#include "core/roster/import/RosterTarget.h"
 
 namespace corvela::data {
 class DataModule;

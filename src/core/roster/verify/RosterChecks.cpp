@@ -1,9 +1,9 @@
-#include "roster/verify/RosterChecks.h"
+#include "core/roster/verify/RosterChecks.h"
 
-#include "data/DataModule.h"
-#include "data/SqlNames.h"
-#include "notify/Notice.h"
-#include "roster/verify/CpfCheck.h"
+#include "core/data/DataModule.h"
+#include "core/data/SqlNames.h"
+#include "core/notify/Notice.h"
+#include "core/roster/verify/CpfCheck.h"
 
 #include <QSqlQuery>
 

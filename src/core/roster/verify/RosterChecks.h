@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "roster/verify/CheckReport.h"
+#include "core/common/Result.h"
+#include "core/roster/verify/CheckReport.h"
 
 namespace corvela::data {
 class DataModule;

@@ -1,4 +1,4 @@
-#include "reading/diagnostics/CornerPanel.h"
+#include "gui/reading/diagnostics/CornerPanel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

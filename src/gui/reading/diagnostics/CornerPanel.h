@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/normalise/CornerSearch.h"
+#include "core/reading/normalise/CornerSearch.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "reading/diagnostics/QrTestWindow.h"
+#include "gui/reading/diagnostics/QrTestWindow.h"
 
-#include "notify/Notifier.h"
-#include "reading/QrReader.h"
-#include "widgets/FileDialogs.h"
+#include "core/notify/Notifier.h"
+#include "core/reading/QrReader.h"
+#include "gui/widgets/FileDialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

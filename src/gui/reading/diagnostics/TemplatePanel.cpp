@@ -1,4 +1,4 @@
-#include "reading/diagnostics/TemplatePanel.h"
+#include "gui/reading/diagnostics/TemplatePanel.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/ReadingTemplate.h"
+#include "core/templates/ReadingTemplate.h"
 
 #include <QMap>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "reading/review/CloseUpView.h"
+#include "gui/reading/review/CloseUpView.h"
 
-#include "reading/review/QuestionReview.h"
-#include "widgets/StepButton.h"
+#include "core/reading/review/QuestionReview.h"
+#include "gui/widgets/StepButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

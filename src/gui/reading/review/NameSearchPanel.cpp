@@ -1,8 +1,8 @@
-#include "reading/review/NameSearchPanel.h"
+#include "gui/reading/review/NameSearchPanel.h"
 
-#include "notify/Notifier.h"
-#include "reading/review/NameSearch.h"
-#include "widgets/TableGridModel.h"
+#include "core/notify/Notifier.h"
+#include "core/reading/review/NameSearch.h"
+#include "gui/widgets/TableGridModel.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "reading/review/QuestionGrid.h"
+#include "gui/reading/review/QuestionGrid.h"
 
-#include "notify/Notifier.h"
-#include "reading/marks/MarkWalk.h"
-#include "reading/review/AnswerTyping.h"
+#include "core/notify/Notifier.h"
+#include "core/reading/marks/MarkWalk.h"
+#include "core/reading/review/AnswerTyping.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,16 +1,16 @@
-#include "reading/review/ReviewPanel.h"
+#include "gui/reading/review/ReviewPanel.h"
 
-#include "notify/Notifier.h"
-#include "reading/pipeline/SheetReader.h"
-#include "reading/review/CloseUpView.h"
-#include "reading/review/ErrorText.h"
-#include "reading/review/NameSearchPanel.h"
-#include "reading/review/QuestionGrid.h"
-#include "reading/review/QuestionReview.h"
-#include "reading/review/SheetPicture.h"
-#include "reading/review/SheetViewer.h"
-#include "reading/review/ZoomView.h"
-#include "templates/ReadingTemplate.h"
+#include "core/notify/Notifier.h"
+#include "core/reading/pipeline/SheetReader.h"
+#include "core/reading/review/ErrorText.h"
+#include "core/reading/review/QuestionReview.h"
+#include "core/templates/ReadingTemplate.h"
+#include "gui/reading/review/CloseUpView.h"
+#include "gui/reading/review/NameSearchPanel.h"
+#include "gui/reading/review/QuestionGrid.h"
+#include "gui/reading/review/SheetPicture.h"
+#include "gui/reading/review/SheetViewer.h"
+#include "gui/reading/review/ZoomView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reading/identify/Identification.h"
-#include "reading/marks/MarkSettings.h"
+#include "core/reading/identify/Identification.h"
+#include "core/reading/marks/MarkSettings.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "reading/review/SheetPicture.h"
+#include "gui/reading/review/SheetPicture.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "reading/review/SheetViewer.h"
+#include "gui/reading/review/SheetViewer.h"
 
-#include "reading/review/QuestionReview.h"
-#include "reading/review/SheetPicture.h"
-#include "widgets/OverlayLayout.h"
+#include "core/reading/review/QuestionReview.h"
+#include "gui/reading/review/SheetPicture.h"
+#include "gui/widgets/OverlayLayout.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "reading/review/ZoomView.h"
+#include "gui/reading/review/ZoomView.h"
 
 #include <QPixmap>
 

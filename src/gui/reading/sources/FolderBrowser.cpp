@@ -1,8 +1,8 @@
-#include "reading/sources/FolderBrowser.h"
+#include "gui/reading/sources/FolderBrowser.h"
 
-#include "notify/Notifier.h"
-#include "reading/queue/AcceptedImages.h"
-#include "reading/sources/ThumbnailModel.h"
+#include "core/notify/Notifier.h"
+#include "core/reading/queue/AcceptedImages.h"
+#include "gui/reading/sources/ThumbnailModel.h"
 
 #include <QFileSystemModel>
 #include <QHBoxLayout>

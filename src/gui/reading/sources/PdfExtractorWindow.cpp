@@ -1,6 +1,6 @@
-#include "reading/sources/PdfExtractorWindow.h"
+#include "gui/reading/sources/PdfExtractorWindow.h"
 
-#include "notify/Notifier.h"
+#include "core/notify/Notifier.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "reading/queue/PdfPages.h"
+#include "core/common/Result.h"
+#include "core/reading/queue/PdfPages.h"
 
 #include <QStringList>
 #include <QWidget>

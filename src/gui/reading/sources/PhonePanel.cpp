@@ -1,9 +1,9 @@
-#include "reading/sources/PhonePanel.h"
+#include "gui/reading/sources/PhonePanel.h"
 
-#include "config/Settings.h"
-#include "data/DataModule.h"
-#include "notify/Notifier.h"
-#include "reading/phone/PhoneNames.h"
+#include "core/config/Settings.h"
+#include "core/data/DataModule.h"
+#include "core/notify/Notifier.h"
+#include "core/reading/phone/PhoneNames.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/phone/PhoneImages.h"
+#include "core/reading/phone/PhoneImages.h"
 
 #include <QByteArray>
 #include <QList>

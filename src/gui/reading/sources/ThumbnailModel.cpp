@@ -1,6 +1,6 @@
-#include "reading/sources/ThumbnailModel.h"
+#include "gui/reading/sources/ThumbnailModel.h"
 
-#include "reading/queue/AcceptedImages.h"
+#include "core/reading/queue/AcceptedImages.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "reading/tools/ChecksPanel.h"
+#include "gui/reading/tools/ChecksPanel.h"
 
-#include "config/Settings.h"
-#include "notify/Notifier.h"
+#include "core/config/Settings.h"
+#include "core/notify/Notifier.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

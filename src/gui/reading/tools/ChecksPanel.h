@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/identify/Identification.h"
+#include "core/reading/identify/Identification.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "reading/tools/ToolsPanel.h"
+#include "gui/reading/tools/ToolsPanel.h"
 
-#include "config/Settings.h"
-#include "notify/Notifier.h"
-#include "reading/tools/ValueButton.h"
+#include "core/config/Settings.h"
+#include "core/notify/Notifier.h"
+#include "gui/reading/tools/ValueButton.h"
 
 #include <QFormLayout>
 #include <QPushButton>

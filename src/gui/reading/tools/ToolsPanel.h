@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading/normalise/NormaliseSettings.h"
+#include "core/reading/normalise/NormaliseSettings.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "reading/tools/ValueButton.h"
+#include "gui/reading/tools/ValueButton.h"
 
 #include <QMouseEvent>
 
