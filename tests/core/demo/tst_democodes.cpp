@@ -137,8 +137,6 @@ void TestDemoCodes::setUpTwiceBesideASchoolSector()
     test::DatabaseTestCase installation(QStringLiteral("dc_"));
     CORVELA_START_DATABASE(installation, Connected);
     {
-        Settings& settings = installation.settings();
-        RecordingNotifier& notifier = installation.notifier();
         StartSequence& sequence = installation.sequence();
         QCOMPARE(sequence.client().code, QStringLiteral("DEMO1"));
         const InstallationContext services = InstallationContext::connected(sequence);
