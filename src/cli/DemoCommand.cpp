@@ -130,8 +130,7 @@ int demo(const QStringList& args)
     Installation installation;
     if (!installation.connect())
         return 1;
-    auto keys = installation.projectAndReportKeys();
-    if (!keys)
+    if (Status keys = installation.requireKeys({QStringLiteral("project"), QStringLiteral("report")}); !keys)
         return fail(keys.error());
 
     StepPrinter printer;

@@ -52,9 +52,8 @@ int grade(const QStringList& args)
     Installation installation;
     if (!installation.connect())
         return 1;
-    auto projectKey = installation.key(QStringLiteral("project"));
-    if (!projectKey)
-        return fail(projectKey.error());
+    if (Status keys = installation.requireKeys({QStringLiteral("project")}); !keys)
+        return fail(keys.error());
     LogPrinter printer;
     const auto graded = correction::gradeProject(installation.context(), projr, printer.observer());
     printer.endLine();

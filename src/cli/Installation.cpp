@@ -21,20 +21,13 @@ InstallationContext Installation::context() const
     return InstallationContext::connected(m_sequence);
 }
 
-Result<QByteArray> Installation::key(const QString& name) const
+Status Installation::requireKeys(const QStringList& names) const
 {
-    return m_sequence.keys()->blobKey(name);
-}
-
-Result<Installation::Keys> Installation::projectAndReportKeys() const
-{
-    auto project = key(QStringLiteral("project"));
-    if (!project)
-        return Result<Keys>::failure(project.error());
-    auto report = key(QStringLiteral("report"));
-    if (!report)
-        return Result<Keys>::failure(report.error());
-    return Keys{project.value(), report.value()};
+    const InstallationContext installed = context();
+    for (const QString& name : names)
+        if (auto key = installed.key(name); !key)
+            return Status::failure(key.error());
+    return Status::success();
 }
 
 } // namespace corvela::cli

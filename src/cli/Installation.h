@@ -6,8 +6,8 @@
 #include "core/context/InstallationContext.h"
 #include "core/startup/StartSequence.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace corvela::cli {
 
@@ -27,18 +27,11 @@ public:
     QString clientCode() const { return m_sequence.client().code; }
     // The client's record: its name and logos.
     const ClientInfo& client() const { return m_sequence.client(); }
-    // A blob key of the installation's keys file ("project", "report", ...).
-    Result<QByteArray> key(const QString& name) const;
-    // The two keys printing and reading need: the project data's and the stored forms'.
-    struct Keys
-    {
-        QByteArray project;
-        QByteArray report;
-    };
-    Result<Keys> projectAndReportKeys() const;
     // What the core services work in, once connected; a key missing from the keys file is left
-    // empty, so a command asks key() first for the ones it needs.
+    // empty, so a command checks first with requireKeys() for the ones it needs.
     InstallationContext context() const;
+    // Fails with the keys file's own reason on the first of these blob keys it lacks.
+    Status requireKeys(const QStringList& names) const;
 
 private:
     Settings m_settings;

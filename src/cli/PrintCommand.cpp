@@ -68,8 +68,7 @@ int print(const QStringList& args)
     Installation installation;
     if (!installation.connect())
         return 1;
-    auto keys = installation.projectAndReportKeys();
-    if (!keys)
+    if (Status keys = installation.requireKeys({QStringLiteral("project"), QStringLiteral("report")}); !keys)
         return fail(keys.error());
     const InstallationContext context = installation.context();
     templates::TemplateStore store(context);

@@ -41,9 +41,8 @@ int load(const QString& path)
     Installation installation;
     if (!installation.connect())
         return 1;
-    auto projectKey = installation.key(QStringLiteral("project"));
-    if (!projectKey)
-        return fail(projectKey.error());
+    if (Status keys = installation.requireKeys({QStringLiteral("project")}); !keys)
+        return fail(keys.error());
     auto loaded = exchange::loadProject(installation.context(), document.value(), progressLine);
     if (!loaded)
         return fail(loaded.error());

@@ -102,16 +102,19 @@ VerifyPanel::VerifyPanel(data::DataModule& module, Settings& settings, Notifier&
 
 QColor VerifyPanel::lineColour(Notice::Kind kind)
 {
-    const QString colourName = noticeColourName(kind);
     // The strip's own colours are meant for its background; on the white box yellow is drawn darker
     // so the line can be read.
-    if (colourName.compare(notice::green, Qt::CaseInsensitive) == 0)
+    switch (kind) {
+    case Notice::Done:
+    case Notice::Waiting:
         return QColor(0, 128, 0);
-    if (colourName.compare(notice::yellow, Qt::CaseInsensitive) == 0)
+    case Notice::ActionNeeded:
         return QColor(176, 128, 0);
-    if (colourName.compare(notice::red, Qt::CaseInsensitive) == 0)
+    case Notice::Error:
         return QColor(220, 0, 0);
-    return noticeColours(colourName).text;
+    default:
+        return noticeColours(noticeColourName(kind)).text;
+    }
 }
 
 void VerifyPanel::writeLine(const roster::ReportLine& line)
